@@ -2,6 +2,7 @@
 
 #include <utility>
 
+#include "export/grid_placement.hpp"
 #include "geo/grid_projector.hpp"
 #include "geo/local_cartesian_projector.hpp"
 #include "geo/transverse_mercator_projector.hpp"
@@ -43,6 +44,7 @@ geo::ProjectedGrid projected_grid(const core::GridFrame& grid) {
   out.x_0 = grid.x_0;
   out.y_0 = grid.y_0;
   out.lat_ts = grid.lat_ts;
+  out.placement = grid_affine(grid.placement);
   if (const auto& datum = grid.datum) {
     out.ellipsoid = geo::Ellipsoid{datum->a, datum->f};
     if (const auto& p = datum->to_wgs84) {
@@ -62,15 +64,16 @@ std::string grid_proj_text(const core::GridFrame& grid) {
   const std::string datum = grid.datum ? grid.datum->proj_text : "+datum=WGS84";
   if (grid.mapping == core::GridMapping::EquidistantCylindrical) {
     return support::format(
-        "+proj=eqc +lat_ts={} +lat_0={} +lon_0={} +x_0={} +y_0={} {} +units=m +no_defs",
+        "+proj=eqc +lat_ts={} +lat_0={} +lon_0={} +x_0={} +y_0={} {} {} +no_defs",
         support::shortest(grid.lat_ts), support::shortest(grid.lat_0),
         support::shortest(grid.lon_0), support::shortest(grid.x_0), support::shortest(grid.y_0),
-        datum);
+        datum, placement_proj_pieces(grid.placement));
   }
   return support::format(
-      "+proj=tmerc +lat_0={} +lon_0={} +k={} +x_0={} +y_0={} {} +units=m +no_defs",
+      "+proj=tmerc +lat_0={} +lon_0={} +k={} +x_0={} +y_0={} {} {} +no_defs",
       support::shortest(grid.lat_0), support::shortest(grid.lon_0), support::shortest(grid.k),
-      support::shortest(grid.x_0), support::shortest(grid.y_0), datum);
+      support::shortest(grid.x_0), support::shortest(grid.y_0), datum,
+      placement_proj_pieces(grid.placement));
 }
 
 std::optional<std::string> datum_change_warning(const core::MapMetadata& metadata,

@@ -43,7 +43,8 @@ geo::GridProjector origin_mercator(const core::MapMetadata& metadata);
 // "+proj=tmerc +lat_0={} +lon_0={} +k={} +x_0={} +y_0={} +datum=WGS84 +units=m +no_defs", or
 // "+proj=eqc +lat_ts={} +lat_0={} +lon_0={} +x_0={} +y_0={} ...", the numbers in their
 // shortest form; a grid on another datum has its datum's own pieces in place of
-// "+datum=WGS84".
+// "+datum=WGS84", one in another axis order or unit its "+axis" and unit piece in place of
+// "+units=m". The header `<offset>` is the caller's to write.
 std::string grid_proj_text(const core::GridFrame& grid);
 
 // For a format that holds WGS84 latitudes and longitudes only (`format` "Lanelet2", "OSM"):

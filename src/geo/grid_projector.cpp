@@ -23,6 +23,7 @@ GridProjector::GridProjector(const ProjectedGrid& grid, const GeoPoint& origin)
       x_0_(grid.x_0),
       terms_(ellipsoid_terms(grid.ellipsoid)),
       to_wgs84_(grid.to_wgs84),
+      placement_(grid.placement),
       origin_(origin) {
   shift_y_ = mapping_ == GridMapping::TransverseMercator
                  ? transverse_mercator_forward(params_, lon_0_, grid.lat_0, lon_0_).y - grid.y_0
@@ -35,10 +36,11 @@ support::Result<LocalPoint, ProjectionError> GridProjector::forward(const GeoPoi
   const GridXY xy = mapping_ == GridMapping::TransverseMercator
                         ? transverse_mercator_forward(params_, lon_0_, at.lat, at.lon)
                         : equidistant_cylindrical_forward(cylinder_, at.lat, at.lon);
-  return LocalPoint{xy.x + x_0_, xy.y - shift_y_, p.altitude};
+  return from_grid(placement_, LocalPoint{xy.x + x_0_, xy.y - shift_y_, p.altitude});
 }
 
-support::Result<GeoPoint, ProjectionError> GridProjector::reverse(const LocalPoint& q) const {
+support::Result<GeoPoint, ProjectionError> GridProjector::reverse(const LocalPoint& local) const {
+  const LocalPoint q = to_grid(placement_, local);
   LatLon at = mapping_ == GridMapping::TransverseMercator
                   ? transverse_mercator_reverse(params_, lon_0_, q.x - x_0_, q.y + shift_y_)
                   : equidistant_cylindrical_reverse(cylinder_, q.x - x_0_, q.y + shift_y_);

@@ -1,7 +1,8 @@
 // A grid of its own: a UTM zone in either hemisphere, any other transverse Mercator with its
 // own scale and false origin, or an equidistant cylindrical one, on WGS84 or on another
 // ellipsoid with its shift to WGS84. Local x and y are the grid's easting and northing, not
-// shifted to an origin; z is the altitude, carried unchanged. Latitudes and longitudes are
+// shifted to an origin, once through the grid's placement (a file's header offset, unit and
+// axis order); z is the altitude, carried unchanged but for the placement's move. Latitudes and longitudes are
 // WGS84's: a point goes from the grid's own through the shift, as PROJ takes a georeference to
 // WGS84 (no shift: the grid's latitudes and longitudes are taken as WGS84's).
 #pragma once
@@ -11,6 +12,7 @@
 
 #include "geo/ellipsoid.hpp"
 #include "geo/equidistant_cylindrical.hpp"
+#include "geo/grid_affine.hpp"
 #include "geo/helmert.hpp"
 #include "geo/projector.hpp"
 #include "geo/transverse_mercator.hpp"
@@ -32,6 +34,8 @@ struct ProjectedGrid {
   double lat_ts = 0;
   Ellipsoid ellipsoid;
   std::optional<Helmert> to_wgs84;
+  // Local points to the grid's metres; the identity when local x and y are those already.
+  GridAffine placement;
 };
 
 class GridProjector final : public Projector {
@@ -54,6 +58,7 @@ class GridProjector final : public Projector {
   double shift_y_ = 0;  // the northing of the parallel lat_0 in the mapping, minus y_0
   EllipsoidTerms terms_;
   std::optional<Helmert> to_wgs84_;
+  GridAffine placement_;
   GeoPoint origin_;
 };
 

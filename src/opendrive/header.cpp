@@ -5,6 +5,7 @@
 #include <limits>
 
 #include "core/geometry/curve.hpp"
+#include "export/grid_placement.hpp"
 #include "export/map_projector.hpp"
 #include "geo/utm.hpp"
 #include "support/format.hpp"
@@ -107,7 +108,19 @@ support::Result<OdrElement, exports::ExportError> header_record(const core::Map&
       .real("east", bounds->east)
       .real("west", bounds->west)
       .text("vendor", "korvane");
+  const std::optional<core::GridFrame>& grid = map.metadata.grid;
+  // The header `<offset>` a read map keeps goes with its grid's own text (a caller's text of
+  // its own states the map's coordinates as they are).
+  const bool own_text =
+      !options.georeference || (grid && *options.georeference == exports::grid_proj_text(*grid));
   header.add("geoReference").cdata = std::move(georeference).value();
+  if (grid && own_text && exports::has_offset(grid->placement)) {
+    header.add("offset")
+        .real("hdg", grid->placement.hdg)
+        .real("x", grid->placement.x)
+        .real("y", grid->placement.y)
+        .real("z", grid->placement.z);
+  }
   return header;
 }
 

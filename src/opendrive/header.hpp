@@ -32,6 +32,8 @@ support::Result<BoundingBox, OpenDriveExportError> network_bounds(const core::Ma
 support::Result<std::string, exports::ExportError> georeference_text(
     const core::MapMetadata& metadata, const OpenDriveOptions& options);
 
+// The header: its attributes, the `<geoReference>` and, for a read map whose grid keeps a
+// header `<offset>` written with the grid's own text, that `<offset>`.
 support::Result<OdrElement, exports::ExportError> header_record(const core::Map& map,
                                                                 const OpenDriveOptions& options);
 

@@ -56,7 +56,9 @@ support::Result<OsmId, exports::ExportError> OsmBuilder::node_at(const core::Poi
   auto geo = projector->reverse(geo::LocalPoint{point.x, point.y, point.z});
   if (!geo) return support::fail(osm_projection_error(geo.error()));
   const OsmId id = take_id();
-  document.insert(lanelet2::OsmNode{id, geo->latitude, geo->longitude, point.z, {}});
+  // A read map's header `<offset>` raises the file's heights by its z, as it does the grid's.
+  const double raised = map.metadata.grid ? map.metadata.grid->placement.z : 0.0;
+  document.insert(lanelet2::OsmNode{id, geo->latitude, geo->longitude, point.z + raised, {}});
   position_index.emplace(key, id);
   node_positions.emplace(id, point);
   return id;

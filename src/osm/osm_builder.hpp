@@ -76,7 +76,8 @@ struct OsmBuilder {
   OsmId take_id() { return next_id--; }
 
   // The node at the point: the one already made at its key (its own coordinates kept), else
-  // a new one, untagged, at the projector's latitude and longitude with ele = z.
+  // a new one, untagged, at the projector's latitude and longitude with ele = z (plus a read
+  // map's header `<offset>` z).
   // A georeference that fails (osm_projection_error) when the projector refuses the point.
   support::Result<OsmId, exports::ExportError> node_at(const core::Point3& point);
 

@@ -5,6 +5,7 @@
 #include <tuple>
 #include <variant>
 
+#include "export/grid_placement.hpp"
 #include "export/map_projector.hpp"
 #include "geo/transverse_mercator_projector.hpp"
 #include "geo/utm.hpp"
@@ -161,9 +162,15 @@ std::vector<std::string> describe_rule_objects(const core::Map& map) {
 }
 
 support::Result<ProjParameter, SumoError> proj_parameter(const core::Map& map) {
-  // The network's coordinates are the grid's own: no offset.
+  // The network's coordinates are the file's, which the grid's text places with a header
+  // `<offset>`'s move in its false origin: no offset (the turn it cannot hold: sumo_warnings
+  // says how far). PROJ builds no projection of an axis order with a false origin, so with one
+  // the move is netOffset's.
   if (const auto& grid = map.metadata.grid) {
-    return ProjParameter{exports::grid_proj_text(*grid), 0, 0};
+    if (!grid->placement.axis.empty()) {
+      return ProjParameter{exports::grid_proj_text(*grid), -grid->placement.x, -grid->placement.y};
+    }
+    return ProjParameter{exports::grid_proj_text(exports::offset_in_false_origin(*grid)), 0, 0};
   }
   const core::GeoOrigin& origin = map.metadata.origin;
   if (map.metadata.projection == core::Projection::Utm) {

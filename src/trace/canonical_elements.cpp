@@ -23,8 +23,22 @@ void append_canonical(TextSink& sink, const core::GridDatum& datum) {
                 KORVANE_FIELD(proj_text));
 }
 
+void append_canonical(TextSink& sink, const core::GridPlacement& placement) {
+  const auto& [x, y, z, hdg, axis, to_meter, unit] = placement;
+  append_record(sink, "GridPlacement", KORVANE_FIELD(x), KORVANE_FIELD(y), KORVANE_FIELD(z),
+                KORVANE_FIELD(hdg), KORVANE_FIELD(axis), KORVANE_FIELD(to_meter),
+                KORVANE_FIELD(unit));
+}
+
 void append_canonical(TextSink& sink, const core::GridFrame& grid) {
-  const auto& [lat_0, lon_0, k, x_0, y_0, mapping, lat_ts, datum] = grid;
+  const auto& [lat_0, lon_0, k, x_0, y_0, mapping, lat_ts, datum, placement] = grid;
+  // The placement is said only when the file's coordinates are not the grid's own.
+  if (placement != core::GridPlacement{}) {
+    return append_record(sink, "GridFrame", KORVANE_FIELD(lat_0), KORVANE_FIELD(lon_0),
+                         KORVANE_FIELD(k), KORVANE_FIELD(x_0), KORVANE_FIELD(y_0),
+                         KORVANE_FIELD(mapping), KORVANE_FIELD(lat_ts), KORVANE_FIELD(datum),
+                         KORVANE_FIELD(placement));
+  }
   // The mapping and the datum are said only when they are not a transverse Mercator on WGS84:
   // the text of every such grid is as it was.
   if (mapping == core::GridMapping::TransverseMercator && !datum) {

@@ -48,6 +48,7 @@ void append_canonical(TextSink& sink, const core::Interchange& interchange);
 void append_canonical(TextSink& sink, const core::GeoOrigin& origin);
 void append_canonical(TextSink& sink, const core::GridFrame& grid);
 void append_canonical(TextSink& sink, const core::GridDatum& datum);
+void append_canonical(TextSink& sink, const core::GridPlacement& placement);
 void append_canonical(TextSink& sink, const core::SamplingConfig& sampling);
 void append_canonical(TextSink& sink, const core::Point3& point);
 void append_canonical(TextSink& sink, const core::Curve& curve);

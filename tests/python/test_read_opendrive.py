@@ -7,6 +7,7 @@ import json
 import math
 import os
 import pathlib
+import re
 import runpy
 
 import pytest
@@ -197,13 +198,16 @@ PROJ_FORMS = [
 ]
 
 
-def placed_file(folder: pathlib.Path, text: str, point: tuple[float, float]) -> pathlib.Path:
-    """Road 1 from `point`, 500 m long at a heading of 0.3, placed by the georeference `text`."""
+def placed_file(folder: pathlib.Path, text: str, point: tuple[float, float],
+                offset: tuple[float, float, float, float] | None = None) -> pathlib.Path:
+    """Road 1 from `point`, 500 m long at a heading of 0.3, placed by the georeference `text`
+    and the header `offset` (x, y, z, hdg) when given."""
     x, y = point
     source = folder / "placed.xodr"
+    moved = '<offset x="%r" y="%r" z="%r" hdg="%r"/>' % offset if offset else ""
     source.write_text(
         '<?xml version="1.0"?><OpenDRIVE><header revMajor="1" revMinor="7" name="placed">'
-        f"<geoReference><![CDATA[{text}]]></geoReference></header>"
+        f"<geoReference><![CDATA[{text}]]></geoReference>{moved}</header>"
         '<road id="1" length="500" junction="-1"><planView>'
         f'<geometry s="0" x="{x}" y="{y}" hdg="0.3" length="500"><line/></geometry>'
         '</planView><lanes><laneSection s="0"><center><lane id="0" type="none"/></center>'
@@ -214,6 +218,25 @@ def placed_file(folder: pathlib.Path, text: str, point: tuple[float, float]) -> 
 
 def georeference_of(path: pathlib.Path) -> str:
     return path.read_text(encoding="utf-8").split("<![CDATA[")[1].split("]]>")[0]
+
+
+def offset_of(xml: str) -> tuple[float, float, float, float]:
+    """A header's `<offset>` (x, y, z, hdg), zeros without one."""
+    header = xml.split("</header>")[0]
+    if "<offset" not in header:
+        return (0.0, 0.0, 0.0, 0.0)
+    element = header.split("<offset")[1].split(">")[0]
+    values = dict(re.findall(r'(\w+)="([^"]*)"', element))
+    return tuple(float(values.get(k, 0)) for k in ("x", "y", "z", "hdg"))
+
+
+def placed(text: str, offset=(0.0, 0.0, 0.0, 0.0)):
+    """(longitude, latitude) of a file's point as pyproj places it under the georeference
+    `text` and the header `offset`: turned by its hdg, then moved."""
+    lonlat = to_lonlat(text)
+    x0, y0, _, hdg = offset
+    return lambda x, y: lonlat(math.cos(hdg) * x - math.sin(hdg) * y + x0,
+                               math.sin(hdg) * x + math.cos(hdg) * y + y0)
 
 
 def to_lonlat(text: str):
@@ -263,8 +286,15 @@ def test_every_export_of_a_read_map_puts_its_start_where_the_file_does(source, t
                     "KORVANE_OPENDRIVE_REPRO names none")
     else:
         path = source
-    start = tuple(OpenDriveDoc(path.read_text(encoding="utf-8")).roads["1"].reference(0)[:2])
-    lon, lat = to_lonlat(georeference_of(path))(*start)
+    assert_every_export_places_the_start(path, tmp_path)
+
+
+def assert_every_export_places_the_start(path: pathlib.Path, tmp_path: pathlib.Path):
+    pyproj = pytest.importorskip("pyproj")
+    xml = path.read_text(encoding="utf-8")
+    start = tuple(OpenDriveDoc(xml).roads["1"].reference(0)[:2])
+    offset = offset_of(xml)
+    lon, lat = placed(georeference_of(path), offset)(*start)
     geod = pyproj.Geod(ellps="WGS84")
 
     def metres_off(lat_again: float, lon_again: float) -> float:
@@ -291,11 +321,74 @@ def test_every_export_of_a_read_map_puts_its_start_where_the_file_does(source, t
     assert (run.returncode, run.errors) == (0, []), run.output
     net = read_net(tmp_path / "sumo" / f"{prefix}.net.xml")
     lon_again, lat_again = net.convertXY2LonLat(*net.getNode("n_1_start").getCoord()[:2])
-    assert metres_off(lat_again, lon_again) < 1e-3
+    # A turn SUMO cannot hold: its warning states at least how far the network lies.
+    turned = [float(w.split("up to ")[1].split(" m ")[0]) for w in m.sumo_warnings()
+              if "cannot turn the network" in w]
+    unheld = offset[3] != 0 or re.search(r"\+axis=[ns]", georeference_of(path)) is not None
+    assert len(turned) == unheld, m.sumo_warnings()
+    assert metres_off(lat_again, lon_again) < max(turned + [1e-3])
 
-    package = m.export_carla(tmp_path / "carla", furniture=False)
-    lon_again, lat_again = to_lonlat(georeference_of(pathlib.Path(package["xodr"])))(*start)
-    assert metres_off(lat_again, lon_again) < 1e-3
+    for written in (m.to_opendrive_xml(),
+                    pathlib.Path(m.export_carla(tmp_path / "carla", furniture=False)["xodr"])
+                    .read_text(encoding="utf-8")):
+        text = written.split("<![CDATA[")[1].split("]]>")[0]
+        lon_again, lat_again = placed(text, offset_of(written))(*start)
+        assert metres_off(lat_again, lon_again) < 1e-3, text
+
+
+# Every ellipsoid the reader knows by name and every way PROJ lets a text state one (its
+# radii, its inverse flattening, its flattening, its squared eccentricity, its eccentricity, a
+# sphere's radius), each shifted to WGS84 by three or seven numbers, on a transverse Mercator
+# 5,500 km north of its origin, where the ellipsoid's shape moves a point by kilometres.
+DATUM_FORMS = [
+    "+ellps=airy +towgs84=446.448,-125.157,542.06,0.15,0.247,0.842,-20.489",
+    "+ellps=clrk66 +towgs84=-8,160,176",
+    "+ellps=bessel +towgs84=598.1,73.7,418.2,0.202,0.045,-2.455,6.7",
+    "+ellps=krass +towgs84=23.92,-141.27,-80.9,0,0.35,0.82,-0.12",
+    "+ellps=intl +towgs84=-87,-98,-121",
+    "+ellps=sphere +towgs84=10,20,30",
+    "+a=6377563.396 +b=6356256.909 +towgs84=446.448,-125.157,542.06,0.15,0.247,0.842,-20.489",
+    "+a=6378388 +rf=297 +towgs84=-87,-98,-121",
+    "+a=6378206.4 +f=0.0033900753039287634 +towgs84=-8,160,176",
+    "+a=6377397.155 +es=0.006674372230614 +towgs84=598.1,73.7,418.2,0.202,0.045,-2.455,6.7",
+    "+a=6378245 +e=0.0818133340169312 +towgs84=23.92,-141.27,-80.9",
+    "+R=6371000 +towgs84=23.92,-141.27,-80.9,0,0.35,0.82,-0.12",
+]
+
+
+@pytest.mark.parametrize("datum", DATUM_FORMS)
+def test_every_export_places_a_datum_of_any_form_where_pyproj_does(datum, tmp_path):
+    text = f"+proj=tmerc +lat_0=0 +lon_0=9 +k=1 +x_0=3500000 +y_0=0 {datum} +units=m +no_defs"
+    assert_every_export_places_the_start(placed_file(tmp_path, text, (3550000, 5500000)), tmp_path)
+
+
+# How the file's coordinates stand on the georeference's grid: the header `<offset>` (moved,
+# turned, raised), the text's unit and axis order, and a key given twice (PROJ takes the first).
+TM = "+proj=tmerc +lat_0=48.1 +lon_0=11.5 +k=1 +x_0=0 +y_0=0"
+PLACEMENTS = [
+    ("+proj=utm +zone=32 +datum=WGS84 +units=m +no_defs", (1000, 0), (500000, 5330000, 0, 0)),
+    ("+proj=utm +zone=32 +datum=WGS84", (1000, 500), (500000, 5330000, 7.5, 0.1)),
+    (f"{TM} +datum=WGS84", (1000, 2000), (300, -200, 0, -1.2)),
+    (f"{TM} +datum=WGS84 +units=us-ft +no_defs", (3000, 3000), None),
+    ("+proj=utm +zone=32 +datum=WGS84 +units=ft +no_defs", (1650000, 17500000), None),
+    (f"{TM} +datum=WGS84 +units=yd", (2000, -1000), None),
+    (f"{TM} +datum=WGS84 +to_meter=0.3048006096 +no_defs", (3000, -3000), None),
+    (f"{TM} +axis=wsu +datum=WGS84", (1000, 500), None),
+    (f"{TM} +axis=nwu +datum=WGS84 +units=ft", (1000, 500), (100, 50, 0, 0.5)),
+    (f"{TM} +axis=wsu +datum=WGS84", (1000, 500), (100, 50, 0, 0.5)),
+    (f"{TM} +lon_0=12.5 +datum=WGS84", (1000, 500), None),
+]
+
+
+@pytest.mark.parametrize("text, point, offset", PLACEMENTS,
+                         ids=[f"{t} {o}" for t, _, o in PLACEMENTS])
+def test_every_export_places_the_files_coordinates_where_pyproj_does(text, point, offset,
+                                                                     tmp_path):
+    path = placed_file(tmp_path, text, point, offset)
+    assert_every_export_places_the_start(path, tmp_path)
+    # Read again, the OpenDRIVE export keeps the georeference and the offset as they were.
+    again = korvane.read_opendrive(path).to_opendrive_xml()
+    assert offset_of(again) == (offset or (0.0, 0.0, 0.0, 0.0))
 
 
 # Georeferences whose grid a file of WGS84 latitudes and longitudes (Lanelet2, OSM) or CARLA,

@@ -364,12 +364,16 @@ void georeference_warning(const core::Map& map, std::vector<std::string>& out) {
   const core::GeoOrigin& zero = map.metadata.origin;
   const geo::LocalCartesianProjector at_zero({zero.latitude, zero.longitude, 0});
   const auto read = at_zero.forward({grid->lat_0, grid->lon_0, 0});
-  if (!grid->datum && read.ok() && std::hypot(read->x, read->y) <= kNear) return;
+  if (!grid->datum && grid->placement == core::GridPlacement{} && read.ok() &&
+      std::hypot(read->x, read->y) <= kNear) {
+    return;
+  }
   out.push_back(format(
       "CARLA reads a `<geoReference>`'s `+lat_0` and `+lon_0` alone, as the WGS84 latitude and "
-      "longitude of the map's (0, 0), and no false origin, scale or datum: the package's "
-      "georeference ({}) puts (0, 0) at {:.7}, {:.7}, and CARLA's geolocation puts it at {}, {} "
-      "and every point by its own spherical Mercator about there",
+      "longitude of the map's (0, 0), and no false origin, scale, datum, unit, axis order or "
+      "header `<offset>`: the package's georeference ({}) puts (0, 0) at {:.7}, {:.7}, and "
+      "CARLA's geolocation puts it at {}, {} and every point by its own spherical Mercator "
+      "about there, in metres",
       carla_georeference(map), zero.latitude, zero.longitude, support::shortest(grid->lat_0),
       support::shortest(grid->lon_0)));
 }

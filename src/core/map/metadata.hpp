@@ -63,6 +63,23 @@ struct GridDatum {
 // written back on the same grid and every point stays where the file put it. Local (x, y) =
 // (x_0 + k·E, y_0 + k·N), with E and N the metres east of the meridian lon_0 and north of the
 // parallel lat_0 in the mapping, on WGS84 unless `datum` says otherwise.
+// How a file's own coordinates stand on its grid when they are not the grid's eastings and
+// northings in metres: the header `<offset>` (the file's x and y turned by `hdg` radians, then
+// moved by x, y and z) gives the coordinates the PROJ text speaks of, in its axis order
+// (`axis`, "wsu"; empty for east, north, up) and its unit (`to_meter` metres, stated by the
+// piece `unit`: "+units=us-ft", "+to_meter=0.3048006096"; empty in metres).
+struct GridPlacement {
+  double x = 0;
+  double y = 0;
+  double z = 0;
+  double hdg = 0;
+  std::string axis;
+  double to_meter = 1;
+  std::string unit;
+
+  friend bool operator==(const GridPlacement&, const GridPlacement&) = default;
+};
+
 struct GridFrame {
   double lat_0 = 0;
   double lon_0 = 0;
@@ -72,6 +89,7 @@ struct GridFrame {
   GridMapping mapping = GridMapping::TransverseMercator;
   double lat_ts = 0;  // the equidistant cylindrical mapping's parallel of true scale
   std::optional<GridDatum> datum = std::nullopt;
+  GridPlacement placement = {};
 
   friend bool operator==(const GridFrame&, const GridFrame&) = default;
 };

@@ -1,11 +1,13 @@
 #include "opendrive/read/georeference/georeference.hpp"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstdint>
 #include <utility>
 
 #include "core/keywords/metadata_words.hpp"
+#include "export/grid_placement.hpp"
 #include "export/map_projector.hpp"
 #include "geo/grid_projector.hpp"
 #include "geo/transverse_mercator.hpp"
@@ -18,6 +20,7 @@
 #include "opendrive/read/georeference/proj_datum.hpp"
 #include "support/ascii.hpp"
 #include "support/format.hpp"
+#include "support/number.hpp"
 #include "support/quoted.hpp"
 #include "support/saturating_cast.hpp"
 #include "support/try.hpp"
@@ -174,6 +177,64 @@ std::optional<ReadOrigin> form_origin(const ProjTable& table) {
   return tmerc_origin(lat_0, *lon_0, k, x_0, y_0);
 }
 
+// PROJ's linear units: a "+units" word and the metres of one.
+struct ProjUnit {
+  std::string_view word;
+  double to_meter;
+};
+constexpr std::array<ProjUnit, 21> kProjUnits{{
+    {"m", 1},
+    {"km", 1000},
+    {"dm", 0.1},
+    {"cm", 0.01},
+    {"mm", 0.001},
+    {"kmi", 1852},
+    {"in", 0.0254},
+    {"ft", 0.3048},
+    {"yd", 0.9144},
+    {"mi", 1609.344},
+    {"fath", 1.8288},
+    {"ch", 20.1168},
+    {"link", 0.201168},
+    {"us-in", 1 / 39.37},
+    {"us-ft", 0.304800609601219},
+    {"us-yd", 0.914401828803658},
+    {"us-ch", 20.11684023368047},
+    {"us-mi", 1609.347218694437},
+    {"ind-yd", 0.91439523},
+    {"ind-ft", 0.30479841},
+    {"ind-ch", 20.11669506},
+}};
+
+// The axis order and unit a PROJ text states its coordinates in ("+axis", then "+units", which
+// wins over "+to_meter", as in PROJ); nothing when PROJ refuses them: a unit it does not know,
+// a "+to_meter" that is no positive length, an axis order other than x and y along the two
+// horizontal axes with z up.
+std::optional<core::GridPlacement> text_placement(const ProjTable& table) {
+  core::GridPlacement out;
+  if (const auto axis = table.find("axis"); axis != table.end() && axis->second != "enu") {
+    if (!exports::axis_matrix(axis->second)) return std::nullopt;
+    out.axis = axis->second;
+  }
+  if (const auto units = table.find("units"); units != table.end()) {
+    const auto unit = std::find_if(kProjUnits.begin(), kProjUnits.end(),
+                                   [&](const ProjUnit& u) { return u.word == units->second; });
+    if (unit == kProjUnits.end()) return std::nullopt;
+    if (unit->to_meter != 1) {
+      out.to_meter = unit->to_meter;
+      out.unit = "+units=" + units->second;
+    }
+  } else if (table.contains("to_meter")) {
+    const std::optional<double> metres = proj_param(table, "to_meter");
+    if (!metres || !(*metres > 0) || !std::isfinite(*metres)) return std::nullopt;
+    if (*metres != 1) {
+      out.to_meter = *metres;
+      out.unit = "+to_meter=" + table.at("to_meter");
+    }
+  }
+  return out;
+}
+
 // A PROJ text's origin and its datum. A grid on a datum of its own (another ellipsoid, a
 // sphere, a shift to WGS84) keeps it, a tangent at an origin becoming that grid, and its
 // (0, 0) is where the datum puts it.
@@ -182,26 +243,95 @@ struct ProjReading {
   ProjDatum datum;
 };
 
-std::optional<ProjReading> read_proj(const ProjPieces& pieces) {
+// The reading's grid with `datum` and `placement` (either may be none), a tangent at an origin
+// becoming that grid, and its (0, 0) where they put it: NaN off the globe (on_earth says so).
+ReadOrigin with_frame(ReadOrigin origin, const std::optional<core::GridDatum>& datum,
+                      const core::GridPlacement& placement) {
+  if (!datum && placement == core::GridPlacement{}) return origin;
+  core::GridFrame grid = origin.grid.value_or(
+      core::GridFrame{origin.origin.latitude, origin.origin.longitude, 1, 0, 0});
+  if (datum) grid.datum = datum;
+  grid.placement = placement;
+  origin.origin = grid_zero(grid).value_or(core::GeoOrigin{std::nan(""), std::nan(""), 0});
+  origin.grid = std::move(grid);
+  return origin;
+}
+
+// `offset` is the header's `<offset>`, in the placement's x, y, z and hdg (the rest unused).
+std::optional<ProjReading> read_proj(const ProjPieces& pieces, const core::GridPlacement& offset) {
   const ProjTable table = proj_table(pieces);
-  // An EPSG code states its own datum.
-  if (const std::optional<ReadOrigin> coded = epsg_origin(table)) return ProjReading{*coded, {}};
+  // An EPSG code states its own datum and unit.
+  if (const std::optional<ReadOrigin> coded = epsg_origin(table)) {
+    return ProjReading{with_frame(*coded, std::nullopt, offset), {}};
+  }
   std::optional<ReadOrigin> origin = form_origin(table);
   // Without a projection PROJ reads no datum either.
   if (!origin) return std::nullopt;
   if (!table.contains("proj")) return ProjReading{*origin, {}};
   std::optional<ProjDatum> datum = proj_datum(table, pieces);
   if (!datum) return std::nullopt;
-  if (datum->datum) {
-    core::GridFrame grid = origin->grid.value_or(
-        core::GridFrame{origin->origin.latitude, origin->origin.longitude, 1, 0, 0});
-    grid.datum = datum->datum;
-    const std::optional<core::GeoOrigin> zero = grid_zero(grid);
-    if (!zero) return std::nullopt;
-    origin->origin = *zero;
-    origin->grid = std::move(grid);
+  std::optional<core::GridPlacement> placement = text_placement(table);
+  if (!placement) return std::nullopt;
+  placement->x = offset.x;
+  placement->y = offset.y;
+  placement->z = offset.z;
+  placement->hdg = offset.hdg;
+  return ProjReading{with_frame(*origin, datum->datum, *placement), std::move(*datum)};
+}
+
+// A grid whose numbers place the points around its origin nowhere finite on the earth: a scale
+// so small that the mapping overflows, an ellipsoid of another body's size (PROJ refuses such a
+// text).
+bool finite_place(const core::GridFrame& grid) {
+  // PROJ takes an ellipsoid more than a fifth larger or smaller than the earth's mean radius
+  // for another body's, and places nothing of it on the earth.
+  constexpr double kEarthRadius = 6'375'000;  // m
+  if (grid.datum && !(std::fabs(grid.datum->a - kEarthRadius) < 0.2 * kEarthRadius)) return false;
+  const geo::GridProjector projector(exports::projected_grid(grid), {});
+  // The grid's own origin and a metre from it along each axis, there and back: a scale that
+  // makes a metre of the file a million kilometres of the grid gives them no place.
+  constexpr double kBack = 1;  // m (a datum shift goes back within centimetres)
+  const auto centre = projector.forward({grid.lat_0, grid.lon_0, 0});
+  if (!centre) return false;
+  for (const auto& [dx, dy] : {std::pair{0.0, 0.0}, std::pair{1.0, 0.0}, std::pair{0.0, 1.0}}) {
+    const double x = centre->x + dx;
+    const double y = centre->y + dy;
+    const auto at = projector.reverse({x, y, 0});
+    if (!at || !valid_latlon(at->latitude, at->longitude)) return false;
+    const auto back = projector.forward(*at);
+    if (!back || !(std::hypot(back->x - x, back->y - y) <= kBack)) return false;
   }
-  return ProjReading{*origin, std::move(*datum)};
+  return true;
+}
+
+// A reading's origin lies on the earth, its grid (when it has one) placing points there.
+bool on_earth(const ReadOrigin& origin) {
+  return !origin.grid || (valid_latlon(origin.origin.latitude, origin.origin.longitude) &&
+                          finite_place(*origin.grid));
+}
+
+// The header's `<offset>` (x, y, z, hdg; each 0 when absent) in a placement's fields; one
+// that is no finite number is named and passed over.
+core::GridPlacement header_offset(const XmlElement& document, ReadWarnings& warnings) {
+  core::GridPlacement out;
+  const XmlElement* header = document.child("header");
+  const XmlElement* offset = header ? header->child("offset") : nullptr;
+  if (!offset) return out;
+  for (const auto& [name, field] : {std::pair<std::string_view, double*>{"x", &out.x},
+                                    {"y", &out.y}, {"z", &out.z}, {"hdg", &out.hdg}}) {
+    const std::optional<std::string> text = attribute_text(*offset, name);
+    if (!text) continue;
+    const std::optional<double> value = decimal_number(*text);
+    if (value && std::isfinite(*value)) {
+      *field = *value;
+      continue;
+    }
+    warnings.push_plain(
+        support::format("the header `<offset>`'s `{}` {} is no finite number, so it is read as 0",
+                        name, support::quoted_literal(*text)),
+        line_place(*offset, "offset"));
+  }
+  return out;
 }
 
 // The element, when it has text: its text and CDATA children joined in order.
@@ -216,7 +346,8 @@ const XmlElement* georeference_of(const XmlElement& document) {
 // export writes itself, and those its datum states when it has one of its own (`datum_keys`).
 bool used_proj_key(std::string_view key, const std::vector<std::string>& datum_keys) {
   for (const std::string_view used : {"proj", "lat_0", "lon_0", "k", "k_0", "x_0", "y_0", "zone",
-                                      "south", "init", "datum", "units", "no_defs", "lat_ts"}) {
+                                      "south", "init", "datum", "units", "to_meter", "axis",
+                                      "no_defs", "lat_ts"}) {
     if (key == used) return true;
   }
   for (const std::string& used : datum_keys) {
@@ -239,6 +370,34 @@ std::string unused_proj_parts(const ProjPieces& pieces,
   return out;
 }
 
+// What a reading applies that a user may not expect, each as the read warning says it: a key
+// given twice (read as PROJ reads it, by its first value), coordinates in another unit than
+// the metre, and a text PROJ refuses for naming no projection, read as CARLA reads it.
+std::vector<std::string> placement_notes(const ProjPieces& pieces, const ReadOrigin& origin) {
+  std::vector<std::string> out;
+  for (const RepeatedProjKey& repeated : repeated_proj_keys(pieces)) {
+    out.push_back(support::format(
+        "the `<geoReference>` gives `+{}` more than once; the map is placed by the first, `+{}`, "
+        "as PROJ reads it, not by `+{}`",
+        repeated.key, repeated.read, repeated.passed_over));
+  }
+  if (origin.grid && !origin.grid->placement.unit.empty()) {
+    out.push_back(support::format(
+        "the `<geoReference>` states the file's coordinates in `{}` ({} m each), so every export "
+        "places the file's x and y as that unit, as PROJ does; the map's own lengths (lane "
+        "widths, heights) stay the numbers the file writes",
+        origin.grid->placement.unit, support::shortest(origin.grid->placement.to_meter)));
+  }
+  if (!proj_table(pieces).contains("proj") && !origin.grid) {
+    out.push_back(support::format(
+        "the `<geoReference>` names no projection (`+proj`), so PROJ refuses it; it is read as "
+        "CARLA reads it, the map's (0, 0) at latitude {}, longitude {} on WGS84, and every export "
+        "places the map as it places a map made at that origin",
+        support::shortest(origin.origin.latitude), support::shortest(origin.origin.longitude)));
+  }
+  return out;
+}
+
 // Origin and projection, with the warning the source costs; `unused` the parts of the file's
 // PROJ text the map does not use, when its origin is the text's.
 ReadOrigin decide_origin(const XmlElement& document, const ReadOptions& options,
@@ -254,9 +413,22 @@ ReadOrigin decide_origin(const XmlElement& document, const ReadOptions& options,
   const std::string& text = *georeference->cdata;
   const FilePlace place = line_place(*georeference, "geoReference");
   const ProjPieces pieces = proj_pieces(text);
-  if (auto reading = read_proj(pieces)) {
+  const core::GridPlacement offset = header_offset(document, warnings);
+  auto reading = read_proj(pieces, offset);
+  if (reading && !on_earth(reading->origin)) {
+    warnings.push_plain(support::format(
+        "the `<geoReference>` {} gives the map's points no finite place on the earth (a scale or "
+        "a radius out of range, which PROJ refuses), so the map is placed at latitude 0, "
+        "longitude 0 in its own metres",
+        support::quoted_literal(text)), place);
+    return none;
+  }
+  if (reading) {
     warnings.push_plain(std::string(kAltitudeWarning), place);
     for (std::string& note : reading->datum.not_applied) {
+      warnings.push_plain(std::move(note), place);
+    }
+    for (std::string& note : placement_notes(pieces, reading->origin)) {
       warnings.push_plain(std::move(note), place);
     }
     unused = unused_proj_parts(pieces, reading->datum.keys);
@@ -306,8 +478,8 @@ support::Result<void, OpenDriveReadError> read_junctions(ReadContext& context) {
 }  // namespace
 
 std::optional<ReadOrigin> proj_origin(std::string_view text) {
-  auto reading = read_proj(proj_pieces(text));
-  if (!reading) return std::nullopt;
+  auto reading = read_proj(proj_pieces(text), {});
+  if (!reading || !on_earth(reading->origin)) return std::nullopt;
   return reading->origin;
 }
 

@@ -25,7 +25,10 @@ namespace korvane::opendrive {
 // local Cartesian), a UTM zone ("+proj=utm +zone=N", "+south"; or the EPSG codes 326NN,
 // 327NN, 258NN), UTM, an equidistant cylindrical grid ("+proj=eqc"), local Cartesian, or a
 // bare "+lat_0 +lon_0" read as a transverse Mercator tangent there; a grid on a datum of its
-// own (proj_datum) keeps it. Nothing for any other text, or a datum PROJ refuses.
+// own (proj_datum) keeps it, and one in another unit ("+units", "+to_meter") or axis order
+// ("+axis") keeps those. Nothing for any other text, or a datum, unit or axis order PROJ
+// refuses. (The reader adds the header `<offset>` to the grid, and names a grid that gives the
+// file's points no finite place.)
 std::optional<ReadOrigin> proj_origin(std::string_view text);
 
 // Metadata, warnings about the origin and the traffic side, the map with the document's

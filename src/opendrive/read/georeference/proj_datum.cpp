@@ -193,12 +193,12 @@ std::optional<ProjDatum> proj_datum(const ProjTable& table, const ProjPieces& pi
   if (!shift && near_wgs84(at.ellipsoid)) return out;
 
   core::GridDatum datum{at.ellipsoid.a, at.ellipsoid.f, shift, {}};
-  // The pieces that state it, in the text's order, each key once (its last).
-  std::map<std::string_view, std::size_t> last;
-  for (std::size_t i = 0; i < pieces.size(); ++i) last[pieces[i].first] = i;
+  // The pieces that state it, in the text's order, each key once (its first, as PROJ reads it).
+  std::map<std::string_view, std::size_t> first;
+  for (std::size_t i = 0; i < pieces.size(); ++i) first.emplace(pieces[i].first, i);
   for (std::size_t i = 0; i < pieces.size(); ++i) {
     const auto& [key, piece] = pieces[i];
-    if (!datum_key(key) || (key == "nadgrids" && !grids_stated) || last[key] != i) continue;
+    if (!datum_key(key) || (key == "nadgrids" && !grids_stated) || first[key] != i) continue;
     if (!datum.proj_text.empty()) datum.proj_text += ' ';
     datum.proj_text += '+';
     datum.proj_text += piece;

@@ -1,5 +1,7 @@
 #include "opendrive/read/georeference/proj_text.hpp"
 
+#include <algorithm>
+
 #include "opendrive/document_values.hpp"
 #include "support/utf8.hpp"
 
@@ -34,10 +36,23 @@ ProjTable proj_table(const ProjPieces& pieces) {
   ProjTable table;
   for (const auto& [key, piece] : pieces) {
     const std::size_t equals = piece.find('=');
-    table.insert_or_assign(key, equals == std::string::npos ? std::string()
-                                                            : piece.substr(equals + 1));
+    table.emplace(key, equals == std::string::npos ? std::string() : piece.substr(equals + 1));
   }
   return table;
+}
+
+std::vector<RepeatedProjKey> repeated_proj_keys(const ProjPieces& pieces) {
+  std::vector<RepeatedProjKey> out;
+  std::map<std::string_view, std::size_t, std::less<>> first;
+  for (std::size_t i = 0; i < pieces.size(); ++i) {
+    const auto& [key, piece] = pieces[i];
+    const auto [at, fresh] = first.emplace(key, i);
+    if (fresh || pieces[at->second].second == piece) continue;
+    const bool told = std::any_of(out.begin(), out.end(),
+                                  [&](const RepeatedProjKey& r) { return r.key == key; });
+    if (!told) out.push_back({key, pieces[at->second].second, piece});
+  }
+  return out;
 }
 
 ProjTable proj_table(std::string_view text) { return proj_table(proj_pieces(text)); }

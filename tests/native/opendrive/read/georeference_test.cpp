@@ -49,7 +49,13 @@ TEST(ReadGeoreference, TheProjFormsTheReaderKnows) {
       {"+proj=tmerc +lat_0=10 +lon_0=20", 10, 20, Projection::LocalCartesian},
       {"proj=tmerc lat_0=10 lon_0=20", 10, 20, Projection::LocalCartesian},
       {"++proj=tmerc ++lat_0=10 +lon_0=20", 10, 20, Projection::LocalCartesian},
-      {"+proj=tmerc +lat_0=1 +lat_0=10 +lon_0=20", 10, 20, Projection::LocalCartesian},
+      // A key given again keeps its first value, as PROJ reads it.
+      {"+proj=tmerc +lat_0=1 +lat_0=10 +lon_0=20", 1, 20, Projection::LocalCartesian},
+      // A unit or an axis order PROJ refuses.
+      {"+proj=tmerc +lat_0=10 +lon_0=20 +units=furlong", {}, {}, Projection::LocalCartesian},
+      {"+proj=tmerc +lat_0=10 +lon_0=20 +to_meter=0", {}, {}, Projection::LocalCartesian},
+      {"+proj=tmerc +lat_0=10 +lon_0=20 +axis=ewu", {}, {}, Projection::LocalCartesian},
+      {"+proj=tmerc +lat_0=10 +lon_0=20 +axis=ned", {}, {}, Projection::LocalCartesian},
       {"+proj=tmerc +lat_0=0 +lon_0=9 +k=0.9996 +x_0=0 +y_0=0", 0, 9, Projection::Utm},
       {"+proj=tmerc +lat_0=91 +lon_0=0 +k=1 +x_0=0 +y_0=0", {}, {}, Projection::LocalCartesian},
       {"+proj=tmerc +lat_0=nan +lon_0=9 +k=1", {}, {}, Projection::Utm},
@@ -331,6 +337,75 @@ TEST(ReadGeoreference, WhatIsSaidAboutTheOrigin) {
     ASSERT_EQ(read->warnings.size(), 1u) << c.text;
     EXPECT_EQ(testing::without_place(read->warnings[0]), c.warning) << c.text;
     EXPECT_EQ(read->network.metadata.origin.latitude, c.latitude);
+  }
+}
+
+// What the reader applies as PROJ does but a user may not expect, and what it cannot place,
+// each said after the altitude's warning; the header `<offset>` and the unit kept with the grid
+// and written back.
+TEST(ReadGeoreference, HowTheMapIsPlacedIsSaid) {
+  const struct {
+    std::string georeference;
+    std::string offset;
+    std::vector<std::string> said;  // after the altitude's warning; none: the map at (0, 0)
+    std::string written = {};       // the georeference and offset written again
+  } cases[] = {
+      {"+proj=tmerc +lat_0=48 +lon_0=8.6 +lon_0=9.6", "",
+       {"the `<geoReference>` gives `+lon_0` more than once; the map is placed by the first, "
+        "`+lon_0=8.6`, as PROJ reads it, not by `+lon_0=9.6`"}},
+      {"+proj=tmerc +lat_0=48 +lon_0=11 +datum=WGS84 +units=us-ft", "",
+       {"the `<geoReference>` states the file's coordinates in `+units=us-ft` (0.304800609601219 "
+        "m each), so every export places the file's x and y as that unit, as PROJ does; the "
+        "map's own lengths (lane widths, heights) stay the numbers the file writes"},
+       "+proj=tmerc +lat_0=48 +lon_0=11 +k=1 +x_0=0 +y_0=0 +datum=WGS84 +units=us-ft +no_defs"},
+      {"+lat_0=49 +lon_0=8", "",
+       {"the `<geoReference>` names no projection (`+proj`), so PROJ refuses it; it is read as "
+        "CARLA reads it, the map's (0, 0) at latitude 49, longitude 8 on WGS84, and every export "
+        "places the map as it places a map made at that origin"}},
+      {"+proj=utm +zone=32 +axis=wsu", R"(<offset x="500000" y="5330000" z="12" hdg="0.25"/>)",
+       {},
+       "+proj=tmerc +lat_0=0 +lon_0=9 +k=0.9996 +x_0=500000 +y_0=0 +datum=WGS84 +axis=wsu "
+       "+units=m +no_defs <offset hdg=0.25 x=500000 y=5330000 z=12>"},
+      {"+proj=utm +zone=32", R"(<offset x="abc" y="5330000"/>)",
+       {"the header `<offset>`'s `x` \"abc\" is no finite number, so it is read as 0"}},
+  };
+  for (const auto& c : cases) {
+    const auto read = read_text(document(
+        "", support::format("<geoReference><![CDATA[{}]]></geoReference>{}", c.georeference,
+                            c.offset)));
+    ASSERT_TRUE(read.ok()) << read.error().message();
+    std::vector<std::string> said;
+    for (const auto& w : read->warnings) {
+      if (testing::without_place(w) != kAltitude) said.push_back(testing::without_place(w));
+    }
+    EXPECT_EQ(said, c.said) << c.georeference;
+    if (c.written.empty()) continue;
+    const auto header = header_record(read->network, {});
+    ASSERT_TRUE(header.ok());
+    std::string text = *header->children.at(0).cdata;
+    if (const OdrElement* offset = header->child("offset")) {
+      text += " <offset";
+      for (const OdrAttribute& a : offset->attributes) {
+        text += support::format(" {}={}", a.name, std::get<double>(a.value));
+      }
+      text += ">";
+    }
+    EXPECT_EQ(text, c.written) << c.georeference;
+  }
+  // Numbers that give the map no finite place: named, and the map at (0, 0) in its own metres.
+  for (const char* text : {"+proj=tmerc +lat_0=48.1 +lon_0=11.5 +k=1e-9 +x_0=0 +y_0=0",
+                           "+proj=tmerc +lat_0=48.1 +lon_0=11.5 +R=1e300"}) {
+    const auto read = read_text(with_georeference(text));
+    ASSERT_TRUE(read.ok());
+    ASSERT_EQ(read->warnings.size(), 1u) << text;
+    EXPECT_EQ(testing::without_place(read->warnings[0]),
+              support::format("the `<geoReference>` \"{}\" gives the map's points no finite "
+                              "place on the earth (a scale or a radius out of range, which PROJ "
+                              "refuses), so the map is placed at latitude 0, longitude 0 in its "
+                              "own metres",
+                              text));
+    EXPECT_EQ(read->network.metadata.origin.latitude, 0);
+    EXPECT_FALSE(read->network.metadata.grid.has_value());
   }
 }
 
