@@ -20,6 +20,7 @@
 #include "sumo/warnings/crossing_stop_line_warnings.hpp"
 #include "sumo/warnings/edge_note_warnings.hpp"
 #include "sumo/warnings/junction_node_warnings.hpp"
+#include "sumo/warnings/lane_fold_warnings.hpp"
 #include "sumo/warnings/node_cut_warnings.hpp"
 #include "sumo/warnings/speed_junction_warnings.hpp"
 #include "sumo/warnings/warning_text.hpp"
@@ -306,6 +307,7 @@ std::vector<std::string> collect_sumo_warnings(const core::Map& map) {
     append(out, winding_cut_sentences(*network));
     append(out, junction_node_sentences(*network));
     append(out, node_cut_sentences(*network));
+    append(out, lane_fold_sentences(*network));
     append(out, lifted_ban_sentences(*network));
   }
   append(out, name_sumo_elements(map).notes);
