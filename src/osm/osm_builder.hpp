@@ -7,7 +7,9 @@
 #include <cstdint>
 #include <memory>
 #include <optional>
+#include <set>
 #include <span>
+#include <utility>
 #include <unordered_map>
 #include <vector>
 
@@ -58,6 +60,10 @@ struct OsmBuilder {
   NodePositions node_positions;
   // Roads outside junctions that got at least one way: their ways from start to end.
   std::unordered_map<core::RoadId, std::vector<OsmId>> road_ways;
+  // Pairs of consecutive road-way nodes (in way order) whose segment does not run along the
+  // road: where the line the lanes are laid out from jumps (a plan-view kink, a step of the
+  // lane offset), and the steps between a junction's node and the road.
+  std::set<std::pair<OsmId, OsmId>> road_jumps;
   std::unordered_map<core::JunctionId, OsmId> junction_nodes;
   lanelet2::OsmDocument document;
   OsmId next_id = -1;

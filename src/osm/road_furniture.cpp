@@ -58,12 +58,13 @@ struct Foot {
 };
 
 std::optional<Foot> foot_on_ways(OsmBuilder& builder, const std::vector<OsmId>& ways,
-                                 const core::Point3& anchor) {
+                                 const core::Point3& anchor, bool over_jumps) {
   std::optional<Foot> best;
   double best_distance = std::numeric_limits<double>::infinity();
   for (const OsmId way_id : ways) {
     std::vector<OsmId>& nodes = builder.document.ways.at(way_id).node_refs;
     for (std::size_t k = 0; k + 1 < nodes.size(); ++k) {
+      if (!over_jumps && builder.road_jumps.contains({nodes[k], nodes[k + 1]})) continue;
       const core::Point3& a = builder.position_of(nodes[k]);
       const core::Point3& b = builder.position_of(nodes[k + 1]);
       const double dx = b.x - a.x;
@@ -82,6 +83,14 @@ std::optional<Foot> foot_on_ways(OsmBuilder& builder, const std::vector<OsmId>& 
     }
   }
   return best;
+}
+
+// The foot on the segments that run along the road; a segment across a jump of the road's
+// line lies beside the road, so it carries nothing while the road has another segment.
+std::optional<Foot> foot_on_road(OsmBuilder& builder, const std::vector<OsmId>& ways,
+                                 const core::Point3& anchor) {
+  if (std::optional<Foot> foot = foot_on_ways(builder, ways, anchor, false)) return foot;
+  return foot_on_ways(builder, ways, anchor, true);
 }
 
 const std::string* highway_of(const OsmBuilder& builder, OsmId node) {
@@ -194,7 +203,7 @@ support::Result<void, exports::ExportError> add_furniture(OsmBuilder& builder,
   if (lane == nullptr) return {};
   const auto ways = builder.road_ways.find(lane->road);
   if (ways == builder.road_ways.end()) return {};
-  const std::optional<Foot> foot = foot_on_ways(builder, ways->second, object_anchor(object));
+  const std::optional<Foot> foot = foot_on_road(builder, ways->second, object_anchor(object));
   if (!foot) return {};
   KORVANE_TRY_ASSIGN(const OsmId node, carrying_node(builder, *foot, tag.crosswalk));
   tag_node(builder, node, tag);

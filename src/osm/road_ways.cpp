@@ -68,6 +68,16 @@ std::vector<core::CurveSample> along_lanes(const core::Road& road,
   return samples;
 }
 
+// A segment whose chord is more than twice the stations it spans and longer than them by half
+// a metre does not follow its samples' line: the line jumps between them.
+constexpr double kJumpSlack = 0.5;
+
+bool jumps(const core::CurveSample& a, const core::CurveSample& b) {
+  const double chord = std::hypot(b.point.x - a.point.x, b.point.y - a.point.y);
+  const double span = std::fabs(b.station - a.station);
+  return chord > 2 * span + kJumpSlack;
+}
+
 support::Result<void, exports::ExportError> add_road(OsmBuilder& builder, const core::Road& road) {
   // A way runs where the road has lanes: none before its first section.
   const double begin = lanes_begin(road);
@@ -91,6 +101,9 @@ support::Result<void, exports::ExportError> add_road(OsmBuilder& builder, const 
     ids.push_back(node);
   }
   if (ids.empty()) return {};
+  for (std::size_t i = 0; i + 1 < samples.size(); ++i) {
+    if (jumps(samples[i], samples[i + 1])) builder.road_jumps.emplace(ids[i], ids[i + 1]);
+  }
 
   const std::vector<RoadPiece> pieces = cut_road_pieces(samples, spans);
   const OsmTags tags = highway_tags(builder.map, road);
@@ -106,6 +119,12 @@ support::Result<void, exports::ExportError> add_road(OsmBuilder& builder, const 
                  ids.begin() + static_cast<std::ptrdiff_t>(piece.last) + 1);
     if (i + 1 == pieces.size() && back) nodes.push_back(*back);
     drop_repeated(nodes);
+    // The step from a junction's node to the road's first sample, or from its last, crosses
+    // the junction rather than running along the road.
+    if (i == 0 && front && nodes.size() > 1) builder.road_jumps.emplace(nodes[0], nodes[1]);
+    if (i + 1 == pieces.size() && back && nodes.size() > 1) {
+      builder.road_jumps.emplace(nodes[nodes.size() - 2], nodes.back());
+    }
     // A piece whose samples fall on one node is no way: OSM readers refuse a way of one node.
     if (nodes.size() < 2) continue;
     OsmTags way_tags = tags;

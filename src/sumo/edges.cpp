@@ -16,6 +16,8 @@
 #include "sumo/curve_pieces.hpp"
 #include "sumo/folded_roads.hpp"
 #include "sumo/nodes.hpp"
+#include "sumo/polyline_measures.hpp"
+#include "sumo/shape_folds.hpp"
 #include "sumo/short_sections.hpp"
 #include "sumo/written_lanes.hpp"
 #include "support/try.hpp"
@@ -115,10 +117,18 @@ support::Result<core::Polyline3, SumoError> lane_shape(const core::Lane& lane, d
 }
 
 // The line written for a lane or an edge: never running back where the plan view turns
-// (export/lane_line.hpp). A line the rule would leave without a length stays as it was.
-core::Polyline3 written_line(core::Polyline3 shape) {
-  std::vector<core::Point3> line = exports::lane_line(shape.points);
-  if (line.size() >= 2) shape.points = std::move(line);
+// (export/lane_line.hpp), nor folding where a lane curls round behind a tight joint
+// (shape_folds.hpp). A line the rules would leave without a length stays as it was.
+// `unfolded`, where given, takes the plan metres the fold rule took off.
+core::Polyline3 written_line(core::Polyline3 shape, double* unfolded = nullptr) {
+  const std::vector<core::Point3> joined = exports::lane_line(shape.points);
+  std::vector<core::Point3> line = unfolded_line(joined);
+  if (line.size() < 2) return shape;
+  if (unfolded != nullptr) {
+    *unfolded = std::fmax(plan_length(core::Polyline3{joined}) -
+                              plan_length(core::Polyline3{line}), 0.0);
+  }
+  shape.points = std::move(line);
   return shape;
 }
 
@@ -244,7 +254,9 @@ support::Result<std::uint64_t, SumoError> add_edge(SumoNetwork& network, const c
   }
 
   KORVANE_TRY_ASSIGN(edge.shape, edge_shape(edge.lanes, handedness));
-  for (SumoLane& lane : edge.lanes) lane.shape = written_line(std::move(lane.shape));
+  for (SumoLane& lane : edge.lanes) {
+    lane.shape = written_line(std::move(lane.shape), &lane.unfolded);
+  }
   edge.id = sumo_road_name(network.names, road.id) + edge_suffix(road.sections.size(), k, direction);
   const bool forward = direction == Direction::Forward;
   edge.from = forward ? ends.start : ends.end;

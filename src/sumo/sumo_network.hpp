@@ -50,6 +50,9 @@ struct SumoLane {
   // The lanes of sections too short for an edge (short_sections.hpp) written as this one too.
   std::vector<core::LaneId> merged;
   double width = 0;
+  // Plan metres taken off the map lane's line where it folds round behind a tight joint
+  // (shape_folds.hpp); 0 where it does not.
+  double unfolded = 0;
   bool block_change_left = false;   // only emergency vehicles may change to the left neighbour
   bool block_change_right = false;  // ... to the right neighbour
 

@@ -258,3 +258,57 @@ def test_nodes_come_back_to_where_they_were_made(written, name):
         assert nearest < 1e-3, p
     for q in [a for a, _ in lines] + [b for _, b in lines] + list(points):
         assert min(math.dist(p, q) for p in nodes) < 1e-3, q
+
+
+def lane_lines_of(m):
+    """The map's lanes in plan, as segment starts and ends: centre lines and the Lanelet2 lane
+    bounds (local_x, local_y)."""
+    import xml.etree.ElementTree as ET
+    import numpy as np
+    lines = [np.asarray(m.lane_centerline(l), float)[:, :2] for l in m.lane_ids()]
+    root = ET.fromstring(m.to_lanelet2_osm())
+    local = {}
+    for node in root.iter("node"):
+        tags = {t.get("k"): t.get("v") for t in node.iter("tag")}
+        if "local_x" in tags:
+            local[node.get("id")] = (float(tags["local_x"]), float(tags["local_y"]))
+    for way in root.iter("way"):
+        lines.append(np.asarray([local[n.get("ref")] for n in way.iter("nd")
+                                 if n.get("ref") in local], float).reshape(-1, 2))
+    a = np.vstack([line[:-1] for line in lines if len(line) > 1])
+    b = np.vstack([line[1:] for line in lines if len(line) > 1])
+    return a, b
+
+
+def test_furniture_nodes_lie_on_their_road_where_its_line_turns(tmp_path):
+    # digitaf: a speed sign 1 m past a plan-view kink where the lane offset steps from 1.75 m to
+    # 0, and a traffic light beside the step from a junction's node to its road; neither may
+    # sit on a segment that cuts across (0.69 m and 0.58 m off every lane line before).
+    import re
+    import numpy as np
+    from test_read_opendrive_corpus import REPRO
+    source = REPRO / "foreign" / "digitaf.xodr"
+    if not source.exists():
+        pytest.skip("the shared repro files are not here")
+    from korvane import read_opendrive
+    m = read_opendrive(str(source))
+    path = tmp_path / "digitaf.osm"
+    m.export_osm(str(path))
+    text = re.search(r"<geoReference><!\[CDATA\[(.*?)\]\]>", source.read_text()).group(1)
+    to_map = pyproj.Transformer.from_crs("EPSG:4326", pyproj.CRS.from_proj4(text), always_xy=True)
+    osm = read_osm(path)
+    on_roads = {n for refs, tags in osm.ways.values() if "lanes" in tags for n in refs}
+    exact = exact_nodes(path)
+    furniture = [i for i, (_, _, tags) in osm.nodes.items() if i in on_roads and (
+        "traffic_sign" in tags or tags.get("highway") in ("traffic_signals", "stop", "crossing"))]
+    assert len(furniture) > 20
+    a, b = lane_lines_of(m)
+    ab = b - a
+    worst = (0.0, None)
+    for i in furniture:
+        lat, lon, _ = exact[i]
+        p = np.asarray(to_map.transform(lon, lat))
+        t = np.clip(((p - a) * ab).sum(1) / np.maximum((ab ** 2).sum(1), 1e-12), 0, 1)
+        off = float(np.hypot(*(a + t[:, None] * ab - p).T).min())
+        worst = max(worst, (off, i))
+    assert worst[0] < 0.05, worst

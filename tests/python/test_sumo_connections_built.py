@@ -112,6 +112,16 @@ def internal_lanes_spiking(directory: pathlib.Path, prefix: str) -> list:
             if turn_back(points_of(lane.get("shape")), 0.1) > MOST_TURN]
 
 
+def edge_lanes_turning_back(directory: pathlib.Path, prefix: str) -> list:
+    """The lanes of the edges netconvert builds (internal lanes and walking areas aside) that
+    turn by more than 120° between two steps of 10 cm or more."""
+    net = read_xml(directory / f"{prefix}.net.xml")
+    return [(lane.get("id"), round(turn_back(points_of(lane.get("shape")), 0.1)))
+            for edge in net.iter("edge") if edge.get("function") not in ("internal", "walkingarea")
+            for lane in edge.iter("lane")
+            if turn_back(points_of(lane.get("shape")), 0.1) > MOST_TURN]
+
+
 # DEU_Muehlhausen: junction road 42's last plan-view piece (17 cm) heads back, laying its lane
 # 3.5 m across on the road's other side. digitaf: two roads of the file lie side by side
 # through a junction, one's lane linked from its end to the start of the other's, 9 m back
@@ -126,3 +136,15 @@ def test_no_internal_lane_spikes_out_and_back(folder, name, tmp_path):
     prefix = built(m, tmp_path)
     assert internal_lanes_spiking(tmp_path, prefix) == []
     assert connections_the_map_lacks(m, tmp_path, prefix) == []
+    # digitaf: lanes that curl round behind a plan-view joint tighter than they lie from the
+    # reference line (w1425981246_0, w731114325_0) are written without their fold
+    assert edge_lanes_turning_back(tmp_path, prefix) == []
+
+
+def test_lanes_built_short_by_their_fold_are_named():
+    # digitaf lane/w645264583_0/0 (19.9 m) curls 3.6 m round behind a tight joint as the file
+    # has it; the fold is left out and the lane named with what it loses
+    m = shared_map("repro", "foreign/digitaf.xodr")
+    sentence = next(w for w in m.sumo_warnings() if "leaves the fold out" in w)
+    named = dict(re.findall(r"(lane/\S+) \(([0-9.]+) m of [0-9.]+ m\)", sentence))
+    assert float(named["lane/w645264583_0/0"]) == pytest.approx(3.6, abs=0.15)

@@ -20,6 +20,7 @@
 #include "sumo/warnings/crossing_stop_line_warnings.hpp"
 #include "sumo/warnings/edge_note_warnings.hpp"
 #include "sumo/warnings/junction_node_warnings.hpp"
+#include "sumo/warnings/lane_fold_warnings.hpp"
 #include "sumo/warnings/node_cut_warnings.hpp"
 #include "sumo/warnings/placement_warnings.hpp"
 #include "sumo/warnings/speed_junction_warnings.hpp"
@@ -307,6 +308,7 @@ std::vector<std::string> collect_sumo_warnings(const core::Map& map) {
     append(out, winding_cut_sentences(*network));
     append(out, junction_node_sentences(*network));
     append(out, node_cut_sentences(*network));
+    append(out, lane_fold_sentences(*network));
     append(out, lifted_ban_sentences(*network));
     if (auto turn = unheld_turn_sentence(*network)) out.push_back(std::move(*turn));
   }

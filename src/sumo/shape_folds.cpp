@@ -1,0 +1,101 @@
+#include "sumo/shape_folds.hpp"
+
+#include <cmath>
+#include <cstddef>
+#include <optional>
+
+namespace korvane::sumo {
+
+namespace {
+
+double plan_length(const core::Point3& a, const core::Point3& b) {
+  return std::hypot(b.x - a.x, b.y - a.y);
+}
+
+// The line with points closer than kFoldSamePoint to the last one kept dropped; the last point
+// of the line stands for the one kept before it when the two are that close.
+std::vector<core::Point3> merged(std::span<const core::Point3> line) {
+  std::vector<core::Point3> out;
+  out.reserve(line.size());
+  for (const core::Point3& p : line) {
+    if (!out.empty() && plan_length(out.back(), p) < kFoldSamePoint) continue;
+    out.push_back(p);
+  }
+  if (line.size() > 1 && out.size() > 1 && plan_length(out.back(), line.back()) > 0) {
+    out.back() = line.back();
+  }
+  return out;
+}
+
+bool folds_at(std::span<const core::Point3> q, std::size_t k) {
+  const double ux = q[k].x - q[k - 1].x;
+  const double uy = q[k].y - q[k - 1].y;
+  const double vx = q[k + 1].x - q[k].x;
+  const double vy = q[k + 1].y - q[k].y;
+  const double product = std::hypot(ux, uy) * std::hypot(vx, vy);
+  if (!(product > 0)) return false;
+  return (ux * vx + uy * vy) / product < std::cos(kFoldAngle);
+}
+
+std::optional<std::size_t> first_fold(std::span<const core::Point3> q) {
+  for (std::size_t k = 1; k + 1 < q.size(); ++k) {
+    if (folds_at(q, k)) return k;
+  }
+  return std::nullopt;
+}
+
+// Where step (a, b) crosses step (c, d) in plan, strictly inside neither's ends; the point on
+// (c, d).
+std::optional<core::Point3> crossing(const core::Point3& a, const core::Point3& b,
+                                     const core::Point3& c, const core::Point3& d) {
+  const double rx = b.x - a.x;
+  const double ry = b.y - a.y;
+  const double sx = d.x - c.x;
+  const double sy = d.y - c.y;
+  const double denominator = rx * sy - ry * sx;
+  if (denominator == 0) return std::nullopt;
+  const double t = ((c.x - a.x) * sy - (c.y - a.y) * sx) / denominator;
+  const double u = ((c.x - a.x) * ry - (c.y - a.y) * rx) / denominator;
+  if (!(t >= 0 && t <= 1 && u >= 0 && u <= 1)) return std::nullopt;
+  return core::Point3{c.x + u * sx, c.y + u * sy, c.z + u * (d.z - c.z)};
+}
+
+// The line with the loop round the fold at k cut out at its crossing nearest the fold, or
+// with the fold's point left out where no step within reach crosses another.
+std::vector<core::Point3> without_fold(const std::vector<core::Point3>& q, std::size_t k) {
+  double after = 0;
+  for (std::size_t j = k; j + 1 < q.size() && after <= kFoldLoopReach; ++j) {
+    double before = 0;
+    for (std::size_t i = k; i-- > 0 && before <= kFoldLoopReach;) {
+      if (i + 1 < j) {
+        if (const auto at = crossing(q[i], q[i + 1], q[j], q[j + 1])) {
+          std::vector<core::Point3> out(q.begin(), q.begin() + static_cast<std::ptrdiff_t>(i) + 1);
+          out.push_back(*at);
+          out.insert(out.end(), q.begin() + static_cast<std::ptrdiff_t>(j) + 1, q.end());
+          return merged(out);
+        }
+      }
+      before += plan_length(q[i], q[i + 1]);
+    }
+    after += plan_length(q[j], q[j + 1]);
+  }
+  std::vector<core::Point3> out = q;
+  out.erase(out.begin() + static_cast<std::ptrdiff_t>(k));
+  return merged(out);
+}
+
+}  // namespace
+
+std::vector<core::Point3> unfolded_line(std::span<const core::Point3> line) {
+  std::vector<core::Point3> q = merged(line);
+  std::optional<std::size_t> fold = first_fold(q);
+  if (!fold) return {line.begin(), line.end()};
+  // Each pass takes at least one point out, and the two ends stay.
+  while (fold) {
+    q = without_fold(q, *fold);
+    fold = first_fold(q);
+  }
+  return q;
+}
+
+}  // namespace korvane::sumo
