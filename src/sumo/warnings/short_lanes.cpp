@@ -1,0 +1,25 @@
+#include "sumo/warnings/short_lanes.hpp"
+
+#include <algorithm>
+
+#include "support/format.hpp"
+
+namespace korvane::sumo {
+
+namespace {
+
+// A lane is named where it loses more than this, metres, and more than kNamedShare of its
+// length.
+constexpr double kNamedLoss = 3.0;
+constexpr double kNamedShare = 0.05;
+
+}  // namespace
+
+void ShortLanes::add(const core::LaneId& lane, double lost, double length) {
+  if (!(lost > std::max(kNamedLoss, kNamedShare * length))) return;
+  if (!listed.empty()) listed += ", ";
+  listed += support::format("{} ({:.1} m of {:.1} m)", lane, lost, length);
+  ++count;
+}
+
+}  // namespace korvane::sumo
