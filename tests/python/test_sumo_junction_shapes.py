@@ -313,14 +313,22 @@ def test_a_connection_shape_is_written_as_a_lane_and_never_runs_back(case, tmp_p
 
 def test_lanes_an_outline_reaches_far_along_are_named_as_netconvert_builds_them(tmp_path):
     """The converter city map: a junction's connecting road runs 4 m on over the road it joins
-    (lane/w177314269_0/1), and two lanes fold back just past their ends; the node outlines
-    reach along them, and netconvert builds each as short as the warning says."""
+    (lane/w177314269_0/1), where the node outline reaches along it; two lanes fold back just
+    past their ends, and the export leaves the fold out. netconvert builds each lane as short
+    as the warning naming it says."""
     m = korvane.read_opendrive(repro("foreign/digitaf.xodr"))
-    said = [w for w in m.sumo_warnings() if w.startswith("netconvert cuts a lane where")]
-    assert len(said) == 1, said
-    named = {lane: (float(cut), float(length)) for lane, cut, length in
-             re.findall(r"(lane/\S+) \((\d+\.\d) m of (\d+\.\d) m\)", said[0])}
-    assert {"lane/w134499576_2/1", "lane/w177314269_0/1", "lane/w645264583_0/0"} <= set(named)
+    warnings = m.sumo_warnings()
+    cut = [w for w in warnings if w.startswith("netconvert cuts a lane where")]
+    folded = [w for w in warnings if "folds round behind the joint" in w]
+    assert len(cut) == 1 and len(folded) == 1, warnings
+
+    def lanes_in(sentence):
+        return {lane: (float(lost), float(length)) for lane, lost, length in
+                re.findall(r"(lane/\S+) \((\d+\.\d) m of (\d+\.\d) m\)", sentence)}
+
+    assert "lane/w177314269_0/1" in lanes_in(cut[0])
+    assert {"lane/w134499576_2/1", "lane/w645264583_0/0"} <= set(lanes_in(folded[0]))
+    named = lanes_in(cut[0]) | lanes_in(folded[0])
     prefix = m.export_sumo(tmp_path / "sumo")
     run = netconvert_config(tmp_path / "sumo", f"{prefix}.netccfg")
     assert (run.returncode, run.errors) == (0, []), run.output
