@@ -4,13 +4,11 @@
 #include <cstddef>
 #include <optional>
 
+#include "core/geometry/line_turns.hpp"
+
 namespace korvane::sumo {
 
 namespace {
-
-double plan_length(const core::Point3& a, const core::Point3& b) {
-  return std::hypot(b.x - a.x, b.y - a.y);
-}
 
 // The line with points closer than kFoldSamePoint to the last one kept dropped; the last point
 // of the line stands for the one kept before it when the two are that close.
@@ -18,23 +16,22 @@ std::vector<core::Point3> merged(std::span<const core::Point3> line) {
   std::vector<core::Point3> out;
   out.reserve(line.size());
   for (const core::Point3& p : line) {
-    if (!out.empty() && plan_length(out.back(), p) < kFoldSamePoint) continue;
+    if (!out.empty() && core::plan_distance(out.back(), p) < kFoldSamePoint) continue;
     out.push_back(p);
   }
-  if (line.size() > 1 && out.size() > 1 && plan_length(out.back(), line.back()) > 0) {
+  if (line.size() > 1 && out.size() > 1 && core::plan_distance(out.back(), line.back()) > 0) {
     out.back() = line.back();
   }
   return out;
 }
 
 bool folds_at(std::span<const core::Point3> q, std::size_t k) {
-  const double ux = q[k].x - q[k - 1].x;
-  const double uy = q[k].y - q[k - 1].y;
-  const double vx = q[k + 1].x - q[k].x;
-  const double vy = q[k + 1].y - q[k].y;
-  const double product = std::hypot(ux, uy) * std::hypot(vx, vy);
-  if (!(product > 0)) return false;
-  return (ux * vx + uy * vy) / product < std::cos(kFoldAngle);
+  const core::Point3 before = q[k] - q[k - 1];
+  const core::Point3 after = q[k + 1] - q[k];
+  if (!(core::plan_distance(q[k - 1], q[k]) > 0 && core::plan_distance(q[k], q[k + 1]) > 0)) {
+    return false;
+  }
+  return core::plan_angle(before, after) > kFoldAngle;
 }
 
 std::optional<std::size_t> first_fold(std::span<const core::Point3> q) {
@@ -75,9 +72,9 @@ std::vector<core::Point3> without_fold(const std::vector<core::Point3>& q, std::
           return merged(out);
         }
       }
-      before += plan_length(q[i], q[i + 1]);
+      before += core::plan_distance(q[i], q[i + 1]);
     }
-    after += plan_length(q[j], q[j + 1]);
+    after += core::plan_distance(q[j], q[j + 1]);
   }
   std::vector<core::Point3> out = q;
   out.erase(out.begin() + static_cast<std::ptrdiff_t>(k));
