@@ -52,11 +52,27 @@ std::optional<std::string> height_warning(const PlaneGaps& gaps) {
 
 }  // namespace
 
+std::optional<std::string> unplaced_warning(const core::MapMetadata& metadata,
+                                            std::string_view exports) {
+  if (!metadata.unplaced) return std::nullopt;
+  return support::format(
+      "the file's `<geoReference>` ({}) is a projection korvane does not place, so {} put the "
+      "map at latitude 0, longitude 0 in its own metres, not where PROJ puts the file's "
+      "coordinates; the OpenDRIVE export and the CARLA package write that text and the header "
+      "`<offset>` back as they stood",
+      metadata.unplaced->proj_text, exports);
+}
+
 std::vector<std::string> plane_warnings(const core::Map& map) {
   std::vector<std::string> out;
   const std::optional<PlaneGaps> gaps = plane_gaps(map);
   if (!gaps) return out;
-  for (std::optional<std::string> said : {placement_warning(*gaps), height_warning(*gaps)}) {
+  // A map whose georeference is kept unplaced has no transverse Mercator in its OpenDRIVE
+  // header to measure against.
+  std::optional<std::string> placement =
+      map.metadata.unplaced ? unplaced_warning(map.metadata, "the Lanelet2 and OSM exports")
+                            : placement_warning(*gaps);
+  for (std::optional<std::string> said : {std::move(placement), height_warning(*gaps)}) {
     if (said) out.push_back(std::move(*said));
   }
   return out;

@@ -10,6 +10,7 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "core/map/map.hpp"
@@ -30,6 +31,12 @@ struct PlaneGaps {
 // Which gaps to measure: both, or SUMO's alone (the header's then left at 0).
 enum class PlaneFrames : std::uint8_t { Both, Location };
 std::optional<PlaneGaps> plane_gaps(const core::Map& map, PlaneFrames frames = PlaneFrames::Both);
+
+// For a read map whose georeference the reader does not place (the metadata's `unplaced`):
+// that `exports` ("the Lanelet2 and OSM exports") put the map at latitude 0, longitude 0, not
+// where PROJ puts the file's coordinates by the text the OpenDRIVE export keeps.
+std::optional<std::string> unplaced_warning(const core::MapMetadata& metadata,
+                                            std::string_view exports);
 
 // For the Lanelet2 and OSM warnings: that the OpenDRIVE, CARLA and SUMO georeferences place
 // points away from the Lanelet2 and OSM nodes, and that Lanelet2's `ele` (a height above the

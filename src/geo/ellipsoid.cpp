@@ -16,7 +16,7 @@ struct NamedEllipsoid {
   Ellipsoid ellipsoid;
 };
 
-constexpr std::array<NamedEllipsoid, 13> kNamed{{
+constexpr std::array<NamedEllipsoid, 14> kNamed{{
     {"WGS84", kWgs84},
     {"GRS80", by_inverse_flattening(6378137, 298.257222101)},
     {"WGS72", by_inverse_flattening(6378135, 298.26)},
@@ -26,6 +26,7 @@ constexpr std::array<NamedEllipsoid, 13> kNamed{{
     {"krass", by_inverse_flattening(6378245, 298.3)},
     {"aust_SA", by_inverse_flattening(6378160, 298.25)},
     {"clrk80", by_inverse_flattening(6378249.145, 293.4663)},
+    {"clrk80ign", by_inverse_flattening(6378249.2, 293.4660212936269)},
     {"clrk66", by_radii(6378206.4, 6356583.8)},
     {"airy", by_radii(6377563.396, 6356256.910)},
     {"mod_airy", by_radii(6377340.189, 6356034.446)},

@@ -58,6 +58,8 @@ constexpr std::string_view kNoDefs = " +no_defs";
 support::Result<std::string, exports::ExportError> frame_text(const core::MapMetadata& metadata) {
   // A read map on a grid of its own is written on that grid: every point where it was read.
   if (const auto& grid = metadata.grid) return exports::grid_proj_text(*grid);
+  // A text the reader did not place goes back as it stood.
+  if (const auto& unplaced = metadata.unplaced) return unplaced->proj_text;
   const core::GeoOrigin& origin = metadata.origin;
   if (metadata.projection == core::Projection::Utm) {
     const auto utm = geo::latlon_to_utm(origin.latitude, origin.longitude);
@@ -109,17 +111,22 @@ support::Result<OdrElement, exports::ExportError> header_record(const core::Map&
       .real("west", bounds->west)
       .text("vendor", "korvane");
   const std::optional<core::GridFrame>& grid = map.metadata.grid;
-  // The header `<offset>` a read map keeps goes with its grid's own text (a caller's text of
-  // its own states the map's coordinates as they are).
-  const bool own_text =
-      !options.georeference || (grid && *options.georeference == exports::grid_proj_text(*grid));
+  const std::optional<core::UnplacedGeoreference>& unplaced = map.metadata.unplaced;
+  // The header `<offset>` a read map keeps goes with its grid's own text, or the text it did
+  // not place (a caller's text of its own states the map's coordinates as they are).
+  const core::GridPlacement* offset = nullptr;
+  if (grid && (!options.georeference || *options.georeference == exports::grid_proj_text(*grid))) {
+    offset = &grid->placement;
+  } else if (unplaced && (!options.georeference || *options.georeference == unplaced->proj_text)) {
+    offset = &unplaced->offset;
+  }
   header.add("geoReference").cdata = std::move(georeference).value();
-  if (grid && own_text && exports::has_offset(grid->placement)) {
+  if (offset && exports::has_offset(*offset)) {
     header.add("offset")
-        .real("hdg", grid->placement.hdg)
-        .real("x", grid->placement.x)
-        .real("y", grid->placement.y)
-        .real("z", grid->placement.z);
+        .real("hdg", offset->hdg)
+        .real("x", offset->x)
+        .real("y", offset->y)
+        .real("z", offset->z);
   }
   return header;
 }

@@ -166,11 +166,16 @@ support::Result<ProjParameter, SumoError> proj_parameter(const core::Map& map) {
   // `<offset>`'s move in its false origin: no offset (the turn it cannot hold: sumo_warnings
   // says how far). PROJ builds no projection of an axis order with a false origin, so with one
   // the move is netOffset's.
-  if (const auto& grid = map.metadata.grid) {
-    if (!grid->placement.axis.empty()) {
-      return ProjParameter{exports::grid_proj_text(*grid), -grid->placement.x, -grid->placement.y};
+  if (map.metadata.grid) {
+    // sumolib takes a datum name's ellipsoid but not its shift: the datum written out.
+    core::GridFrame grid = *map.metadata.grid;
+    if (grid.datum && !grid.datum->spelled_text.empty()) {
+      grid.datum->proj_text = grid.datum->spelled_text;
     }
-    return ProjParameter{exports::grid_proj_text(exports::offset_in_false_origin(*grid)), 0, 0};
+    if (!grid.placement.axis.empty()) {
+      return ProjParameter{exports::grid_proj_text(grid), -grid.placement.x, -grid.placement.y};
+    }
+    return ProjParameter{exports::grid_proj_text(exports::offset_in_false_origin(grid)), 0, 0};
   }
   const core::GeoOrigin& origin = map.metadata.origin;
   if (map.metadata.projection == core::Projection::Utm) {

@@ -18,7 +18,13 @@ void append_canonical(TextSink& sink, const core::SamplingConfig& sampling) {
 }
 
 void append_canonical(TextSink& sink, const core::GridDatum& datum) {
-  const auto& [a, f, to_wgs84, proj_text] = datum;
+  const auto& [a, f, to_wgs84, proj_text, spelled_text] = datum;
+  // The spelled-out text is said only where the datum has one: every other text is as it was.
+  if (!spelled_text.empty()) {
+    return append_record(sink, "GridDatum", KORVANE_FIELD(a), KORVANE_FIELD(f),
+                         KORVANE_FIELD(to_wgs84), KORVANE_FIELD(proj_text),
+                         KORVANE_FIELD(spelled_text));
+  }
   append_record(sink, "GridDatum", KORVANE_FIELD(a), KORVANE_FIELD(f), KORVANE_FIELD(to_wgs84),
                 KORVANE_FIELD(proj_text));
 }
@@ -51,7 +57,8 @@ void append_canonical(TextSink& sink, const core::GridFrame& grid) {
 }
 
 void append_canonical(TextSink& sink, const core::MapMetadata& metadata) {
-  const auto& [name, origin, projection, handedness, sampling, grid, kept_proj] = metadata;
+  const auto& [name, origin, projection, handedness, sampling, grid, kept_proj, unplaced] =
+      metadata;
   const auto record = [&](const auto&... kept) {
     append_record(sink, "MapMetadata", KORVANE_FIELD(name), KORVANE_FIELD(origin),
                   KORVANE_FIELD(projection), KORVANE_FIELD(handedness), KORVANE_FIELD(sampling),
@@ -59,6 +66,10 @@ void append_canonical(TextSink& sink, const core::MapMetadata& metadata) {
   };
   // A grid and the PROJ parts are said only when a read map keeps them: the text of every
   // other map is as it was.
+  if (unplaced) {
+    return record(canonical_field("unplaced_proj_text", unplaced->proj_text),
+                  canonical_field("unplaced_offset", unplaced->offset));
+  }
   if (grid && !kept_proj.empty()) return record(canonical_field("grid", *grid), KORVANE_FIELD(kept_proj));
   if (grid) return record(canonical_field("grid", *grid));
   if (!kept_proj.empty()) return record(KORVANE_FIELD(kept_proj));

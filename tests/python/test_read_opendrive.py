@@ -289,7 +289,10 @@ def test_every_export_of_a_read_map_puts_its_start_where_the_file_does(source, t
     assert_every_export_places_the_start(path, tmp_path)
 
 
-def assert_every_export_places_the_start(path: pathlib.Path, tmp_path: pathlib.Path):
+def assert_every_export_places_the_start(path: pathlib.Path, tmp_path: pathlib.Path,
+                                         within: float = 1e-3):
+    """Lanelet2, OSM and SUMO place road 1's start `within` metres of where pyproj does, and the
+    OpenDRIVE and CARLA exports' georeference puts it within a millimetre."""
     pyproj = pytest.importorskip("pyproj")
     xml = path.read_text(encoding="utf-8")
     start = tuple(OpenDriveDoc(xml).roads["1"].reference(0)[:2])
@@ -309,12 +312,12 @@ def assert_every_export_places_the_start(path: pathlib.Path, tmp_path: pathlib.P
     assert errors == []
     node = next(p for p in lanelets.pointLayer
                 if (float(p.attributes["local_x"]), float(p.attributes["local_y"])) == start)
-    assert math.hypot(node.x, node.y) < 1e-3
+    assert math.hypot(node.x, node.y) < within
 
     m.export_osm(tmp_path / "plain.osm")
     (way,) = read_osm(tmp_path / "plain.osm").ways_tagged("highway").values()
     exact = exact_nodes(tmp_path / "plain.osm")  # osmium keeps a centimetre only
-    assert metres_off(*exact[way[0]][:2]) < 1e-3
+    assert metres_off(*exact[way[0]][:2]) < within
 
     prefix = m.export_sumo(tmp_path / "sumo")
     run = netconvert_config(tmp_path / "sumo", f"{prefix}.netccfg", "--precision", "6")
@@ -326,7 +329,7 @@ def assert_every_export_places_the_start(path: pathlib.Path, tmp_path: pathlib.P
               if "cannot turn the network" in w]
     unheld = offset[3] != 0 or re.search(r"\+axis=[ns]", georeference_of(path)) is not None
     assert len(turned) == unheld, m.sumo_warnings()
-    assert metres_off(lat_again, lon_again) < max(turned + [1e-3])
+    assert metres_off(lat_again, lon_again) < max(turned + [within])
 
     for written in (m.to_opendrive_xml(),
                     pathlib.Path(m.export_carla(tmp_path / "carla", furniture=False)["xodr"])
@@ -360,6 +363,54 @@ DATUM_FORMS = [
 def test_every_export_places_a_datum_of_any_form_where_pyproj_does(datum, tmp_path):
     text = f"+proj=tmerc +lat_0=0 +lon_0=9 +k=1 +x_0=3500000 +y_0=0 {datum} +units=m +no_defs"
     assert_every_export_places_the_start(placed_file(tmp_path, text, (3550000, 5500000)), tmp_path)
+
+
+# PROJ's datum names the reader places, each on a grid over its own country, where PROJ takes
+# it to WGS84 by the shift its datum table states (Great Britain's within 3 mm of that).
+DATUM_NAMES = [
+    ("+proj=tmerc +lat_0=49 +lon_0=-2 +k=0.9996012717 +x_0=400000 +y_0=-100000 +datum=OSGB36 "
+     "+units=m +no_defs", (530000, 180000)),
+    ("+proj=tmerc +lat_0=0 +lon_0=24 +k=0.9996 +x_0=500000 +y_0=0 +datum=GGRS87",
+     (480000, 4200000)),
+    ("+proj=utm +zone=32 +datum=carthage", (600000, 4000000)),
+    ("+proj=tmerc +lat_0=-41 +lon_0=173 +k=1 +x_0=0 +y_0=0 +datum=nzgd49", (1000, 2000)),
+]
+
+
+@pytest.mark.parametrize("text, point", DATUM_NAMES, ids=[t.split("datum=")[1].split()[0]
+                                                          for t, _ in DATUM_NAMES])
+def test_every_export_places_a_named_datum_where_pyproj_does(text, point, tmp_path):
+    path = placed_file(tmp_path, text, point)
+    assert_every_export_places_the_start(path, tmp_path, within=0.01)
+    m = korvane.read_opendrive(path)
+    assert not [w for w in m.read_warnings() if "does not know" in w]
+    # The OpenDRIVE export keeps the datum's name.
+    assert "+datum=" + text.split("datum=")[1].split()[0] in m.to_opendrive_xml()
+
+
+def test_a_georeference_the_reader_does_not_place_is_written_back_as_it_stood(tmp_path):
+    """A projection the reader does not place (a Lambert conformal conic) is named, and the
+    OpenDRIVE export and the CARLA package write it and the header `<offset>` back unchanged,
+    so that PROJ still places the file's coordinates where the file did."""
+    text = ("+proj=lcc +lat_1=49 +lat_2=44 +lat_0=46.5 +lon_0=3 +x_0=700000 +y_0=6600000 "
+            "+ellps=GRS80 +towgs84=0,0,0 +units=m +no_defs")
+    offset = (650000.0, 6860000.0, 2.5, 0.25)
+    m = korvane.read_opendrive(placed_file(tmp_path, text, (10, 20), offset))
+    assert [w.split(" (")[0] for w in m.read_warnings() if "not one of the forms" in w] == [
+        f'the `<geoReference>` "{text}" is not one of the forms the reader knows, so the map is '
+        "placed at latitude 0, longitude 0 in its own metres; the OpenDRIVE export and the "
+        "CARLA package write it back as it stands, with the header `<offset>`"]
+    # Each export that places the map at (0, 0) says so.
+    for said in (m.format_warnings(), m.osm_warnings(), m.sumo_warnings(), m.carla_warnings()):
+        assert [w for w in said if text in w and "korvane does not place" in w], said
+    package = pathlib.Path(m.export_carla(tmp_path / "carla", furniture=False)["xodr"])
+    for written in (m.to_opendrive_xml(), package.read_text(encoding="utf-8")):
+        assert written.split("<![CDATA[")[1].split("]]>")[0] == text
+        assert offset_of(written) == offset
+    # Read again, the map is the same.
+    (tmp_path / "again.xodr").write_text(m.to_opendrive_xml(), encoding="utf-8")
+    again = korvane.read_opendrive(tmp_path / "again.xodr")
+    assert again.to_opendrive_xml() == m.to_opendrive_xml()
 
 
 # How the file's coordinates stand on the georeference's grid: the header `<offset>` (moved,

@@ -165,6 +165,7 @@ support::Result<FurnitureSide, CarlaError> furniture_side(
 
 std::string carla_georeference(const core::Map& map) {
   if (const auto& grid = map.metadata.grid) return exports::grid_proj_text(*grid);
+  if (const auto& unplaced = map.metadata.unplaced) return unplaced->proj_text;
   std::string out = "+proj=tmerc +lat_0=";
   support::append_shortest(out, map.metadata.origin.latitude);
   out += " +lon_0=";

@@ -356,6 +356,15 @@ void plane_warning(const core::Map& map, std::vector<std::string>& out) {
 // origin), or on another datum, is geolocated by CARLA other than by PROJ.
 void georeference_warning(const core::Map& map, std::vector<std::string>& out) {
   const auto& grid = map.metadata.grid;
+  if (map.metadata.unplaced) {
+    out.push_back(format(
+        "CARLA reads a `<geoReference>`'s `+lat_0` and `+lon_0` alone, as the WGS84 latitude "
+        "and longitude of the map's (0, 0), and no projection, false origin, datum or header "
+        "`<offset>`: the package keeps the file's georeference ({}), a projection korvane does "
+        "not place, so CARLA's geolocation of the map is not where PROJ puts it",
+        carla_georeference(map)));
+    return;
+  }
   if (!grid) {
     plane_warning(map, out);
     return;

@@ -53,6 +53,10 @@ struct GridDatum {
   // none: the grid's latitudes and longitudes are taken as WGS84's.
   std::optional<std::array<double, 7>> to_wgs84;
   std::string proj_text;  // "+a=6378137 +b=6378137 +nadgrids=@null"
+  // The same datum with its ellipsoid and shift written out ("+ellps=airy +towgs84=446.448,…"
+  // for "+datum=OSGB36"), for a reader that takes a datum name's ellipsoid but not its shift
+  // (sumolib's pyproj.Proj); empty where `proj_text` writes them out itself.
+  std::string spelled_text;
 
   friend bool operator==(const GridDatum&, const GridDatum&) = default;
 };
@@ -94,6 +98,17 @@ struct GridFrame {
   friend bool operator==(const GridFrame&, const GridFrame&) = default;
 };
 
+// A read file's `<geoReference>` text that the reader does not place (a projection other than
+// the transverse Mercator and the equidistant cylindrical: "+proj=lcc …"), with its header
+// `<offset>` in the placement's x, y, z and hdg: the OpenDRIVE export and the CARLA package
+// write both back as they were, so that the file's coordinates keep their place there.
+struct UnplacedGeoreference {
+  std::string proj_text;
+  GridPlacement offset;
+
+  friend bool operator==(const UnplacedGeoreference&, const UnplacedGeoreference&) = default;
+};
+
 struct MapMetadata {
   std::optional<std::string> name;
   GeoOrigin origin;
@@ -107,6 +122,9 @@ struct MapMetadata {
   // "+geoidgrids=egm96_15.gtx +vunits=m"), which its OpenDRIVE export writes back; empty for
   // a map korvane generates.
   std::string kept_proj;
+  // A read map whose georeference the reader does not place keeps it here; the map is then
+  // placed at latitude 0, longitude 0 in its own metres.
+  std::optional<UnplacedGeoreference> unplaced;
 
   friend bool operator==(const MapMetadata&, const MapMetadata&) = default;
 };

@@ -331,6 +331,9 @@ std::vector<std::string> collect_sumo_warnings(const core::Map& map) {
           altitude));
     }
   }
+  if (auto unplaced = exports::unplaced_warning(metadata, "SUMO's `<location>` and netconvert")) {
+    out.push_back(std::move(*unplaced));
+  }
   // On a grid or on UTM SUMO and Lanelet2 place a point alike.
   const double error = location_error(map);
   if (height_error_told(error)) {

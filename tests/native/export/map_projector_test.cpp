@@ -113,7 +113,7 @@ TEST(MapProjector, GridText) {
             "+datum=WGS84 +units=m +no_defs");
   // Another datum is written as the file stated it, an equidistant cylindrical grid as such.
   core::GridFrame sphere{0, 8.5, 1, 0, -5572023.5};
-  sphere.datum = core::GridDatum{6378137, 0, std::nullopt, "+R=6378137 +nadgrids=@null"};
+  sphere.datum = core::GridDatum{6378137, 0, std::nullopt, "+R=6378137 +nadgrids=@null", {}};
   EXPECT_EQ(exports::grid_proj_text(sphere),
             "+proj=tmerc +lat_0=0 +lon_0=8.5 +k=1 +x_0=0 +y_0=-5572023.5 +R=6378137 "
             "+nadgrids=@null +units=m +no_defs");

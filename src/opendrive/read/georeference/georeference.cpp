@@ -399,9 +399,11 @@ std::vector<std::string> placement_notes(const ProjPieces& pieces, const ReadOri
 }
 
 // Origin and projection, with the warning the source costs; `unused` the parts of the file's
-// PROJ text the map does not use, when its origin is the text's.
+// PROJ text the map does not use, when its origin is the text's; `unplaced` the text and the
+// header `<offset>` when the reader does not place the map by them.
 ReadOrigin decide_origin(const XmlElement& document, const ReadOptions& options,
-                         ReadWarnings& warnings, std::string& unused) {
+                         ReadWarnings& warnings, std::string& unused,
+                         std::optional<core::UnplacedGeoreference>& unplaced) {
   if (options.origin) return *options.origin;
   const ReadOrigin none{core::GeoOrigin{0, 0, 0}, core::Projection::LocalCartesian, std::nullopt};
   const XmlElement* georeference = georeference_of(document);
@@ -436,8 +438,10 @@ ReadOrigin decide_origin(const XmlElement& document, const ReadOptions& options,
   }
   warnings.push_plain(support::format(
       "the `<geoReference>` {} is not one of the forms the reader knows, so the map is placed "
-      "at latitude 0, longitude 0 in its own metres",
+      "at latitude 0, longitude 0 in its own metres; the OpenDRIVE export and the CARLA package "
+      "write it back as it stands, with the header `<offset>`",
       support::quoted_literal(text)), place);
+  unplaced = core::UnplacedGeoreference{text, offset};
   return none;
 }
 
@@ -487,13 +491,15 @@ support::Result<ReadContext, OpenDriveReadError> read_georeference(const XmlElem
                                                                    const ReadOptions& options) {
   ReadWarnings warnings(options.source);
   std::string kept_proj;
-  const ReadOrigin origin = decide_origin(document, options, warnings, kept_proj);
+  std::optional<core::UnplacedGeoreference> unplaced;
+  const ReadOrigin origin = decide_origin(document, options, warnings, kept_proj, unplaced);
 
   core::MapMetadata metadata;
   metadata.origin = origin.origin;
   metadata.projection = origin.projection;
   metadata.grid = origin.grid;
   metadata.kept_proj = std::move(kept_proj);
+  metadata.unplaced = std::move(unplaced);
   metadata.handedness = read_handedness(document, warnings);
   metadata.name = attribute_text(*document.child("header"), "name");
   metadata.sampling.max_segment_length = options.sampling;

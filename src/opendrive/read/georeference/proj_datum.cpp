@@ -9,6 +9,7 @@
 #include "geo/ellipsoid.hpp"
 #include "opendrive/document_values.hpp"
 #include "support/format.hpp"
+#include "support/number.hpp"
 #include "support/quoted.hpp"
 
 namespace korvane::opendrive {
@@ -26,6 +27,42 @@ constexpr std::array<std::string_view, 11> kDatumKeys{
 // apply.
 constexpr std::array<std::string_view, 7> kSphereOf{"R_A", "R_V", "R_a", "R_g",
                                                    "R_h", "R_lat_a", "R_lat_g"};
+
+// PROJ's datum names the reader places: the ellipsoid of each and its shift to WGS84 as PROJ
+// states it (within a centimetre of the transformation PROJ takes over the datum's own area).
+// Those PROJ shifts by a grid ("NAD27", "potsdam") or by another transformation than its
+// stated shift ("hermannskogel", "ire65") are read as names the reader does not know.
+struct NamedDatum {
+  std::string_view name;
+  std::string_view ellipsoid;
+  std::array<double, 7> to_wgs84;  // all 0: none
+};
+constexpr std::array<NamedDatum, 6> kNamedDatums{{
+    {"WGS84", "WGS84", {}},
+    {"NAD83", "GRS80", {}},
+    {"GGRS87", "GRS80", {-199.87, 74.79, 246.62, 0, 0, 0, 0}},
+    {"carthage", "clrk80ign", {-263, 6, 431, 0, 0, 0, 0}},
+    {"nzgd49", "intl", {59.47, -5.04, 187.44, 0.47, -0.1, 1.024, -4.5993}},
+    {"OSGB36", "airy", {446.448, -125.157, 542.06, 0.1502, 0.247, 0.8421, -20.4894}},
+}};
+
+const NamedDatum* named_datum(std::string_view name) {
+  for (const NamedDatum& datum : kNamedDatums) {
+    if (datum.name == name) return &datum;
+  }
+  return nullptr;
+}
+
+// "+towgs84=446.448,-125.157,542.06,…": 3 numbers where the rest are 0.
+std::string towgs84_piece(const std::array<double, 7>& shift) {
+  const bool three = shift[3] == 0 && shift[4] == 0 && shift[5] == 0 && shift[6] == 0;
+  std::string out = "+towgs84=";
+  for (std::size_t i = 0; i < (three ? 3U : 7U); ++i) {
+    if (i > 0) out += ',';
+    out += support::shortest(shift[i]);
+  }
+  return out;
+}
 
 constexpr std::string_view kPlacedOnWgs84 =
     "so the map is placed on WGS84 with the text's numbers: it may lie some hundred metres "
@@ -80,6 +117,7 @@ struct Settled {
   geo::Ellipsoid ellipsoid;
   bool wgs84_datum = false;  // WGS84 by name or by saying nothing: no "+towgs84" applies
   bool known = true;         // false: a name the reader does not know, read as WGS84
+  const NamedDatum* datum = nullptr;  // the "+datum" named, when the reader knows it
 };
 
 // The ellipsoid as PROJ settles it; nothing when PROJ refuses it. An unknown name costs a
@@ -94,9 +132,10 @@ std::optional<Settled> settle_ellipsoid(const ProjTable& table, std::vector<std:
   Settled settled{geo::kWgs84, true};
   bool named = true;
   if (const auto datum = table.find("datum"); datum != table.end()) {
-    if (datum->second == "NAD83") {
-      settled = Settled{*geo::named_ellipsoid("GRS80"), false};
-    } else if (datum->second != "WGS84") {
+    const NamedDatum* named_as = named_datum(datum->second);
+    if (named_as && named_as->name != "WGS84") {
+      settled = Settled{*geo::named_ellipsoid(named_as->ellipsoid), false, true, named_as};
+    } else if (!named_as) {
       notes.push_back(support::format("the `<geoReference>` names the datum {}, which the reader "
                                       "does not know, {}",
                                       quoted(datum->second), kPlacedOnWgs84));
@@ -189,10 +228,17 @@ std::optional<ProjDatum> proj_datum(const ProjTable& table, const ProjPieces& pi
     shift = helmert_numbers(table.at("towgs84"));
     if (!shift) return std::nullopt;
     if (at.wgs84_datum || *shift == std::array<double, 7>{}) shift.reset();
+  } else if (at.datum && at.datum->to_wgs84 != std::array<double, 7>{}) {
+    // The named datum's own shift, which a text stating its own "+towgs84" or grid replaces.
+    shift = at.datum->to_wgs84;
   }
   if (!shift && near_wgs84(at.ellipsoid)) return out;
 
-  core::GridDatum datum{at.ellipsoid.a, at.ellipsoid.f, shift, {}};
+  core::GridDatum datum{at.ellipsoid.a, at.ellipsoid.f, shift, {}, {}};
+  if (at.datum && shift == at.datum->to_wgs84 && !table.contains("towgs84")) {
+    datum.spelled_text =
+        support::format("+ellps={} {}", at.datum->ellipsoid, towgs84_piece(*shift));
+  }
   // The pieces that state it, in the text's order, each key once (its first, as PROJ reads it).
   std::map<std::string_view, std::size_t> first;
   for (std::size_t i = 0; i < pieces.size(); ++i) first.emplace(pieces[i].first, i);

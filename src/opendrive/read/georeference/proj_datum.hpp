@@ -1,7 +1,8 @@
 // The datum of a PROJ text as PROJ takes it to WGS84: its ellipsoid (a sphere of "+R"; else
 // the "+datum"'s or the "+ellps"'s, or with "+a" alone a sphere of it; "+a" then sets the
 // size and "+rf" or "+b" the shape, and with no datum or ellipsoid named "+f", "+es" or "+e"
-// too) and its shift ("+nadgrids=@null": none; "+towgs84" unless the datum is WGS84 itself).
+// too) and its shift ("+nadgrids=@null": none; "+towgs84" unless the datum is WGS84 itself;
+// else a named datum's own, "+datum=OSGB36" shifted as PROJ shifts it over Great Britain).
 //
 //   const ProjPieces pieces = proj_pieces("+proj=tmerc +a=6378137 +b=6378137 +nadgrids=@null");
 //   const auto datum = proj_datum(proj_table(pieces), pieces);

@@ -25,7 +25,8 @@ constexpr const char* kAltitude =
 std::string unusable(std::string_view quoted) {
   return support::format(
       "the `<geoReference>` {} is not one of the forms the reader knows, so the map is placed "
-      "at latitude 0, longitude 0 in its own metres",
+      "at latitude 0, longitude 0 in its own metres; the OpenDRIVE export and the CARLA "
+      "package write it back as it stands, with the header `<offset>`",
       quoted);
 }
 
@@ -177,7 +178,7 @@ TEST(ReadGeoreference, ADatumOfItsOwn) {
   constexpr const char* kSphere = "+a=6378137 +b=6378137 +nadgrids=@null";
   const auto grid_on = [](core::GridFrame grid, double a, double f,
                           std::optional<std::array<double, 7>> shift, std::string text) {
-    grid.datum = core::GridDatum{a, f, shift, std::move(text)};
+    grid.datum = core::GridDatum{a, f, shift, std::move(text), {}};
     return grid;
   };
   core::GridFrame plate{49.0050959, 8.4374477, 1, -200, 300};
@@ -231,6 +232,28 @@ TEST(ReadGeoreference, ADatumOfItsOwn) {
       {"+proj=tmerc +lat_0=48 +lon_0=11 +datum=WGS84 +towgs84=100,0,0", std::nullopt, 48, 11,
        "+proj=tmerc +lat_0=48 +lon_0=11 +k=1 +x_0=0 +y_0=0 +datum=WGS84 +units=m "
        "+towgs84=100,0,0 +no_defs"},
+      // A datum name PROJ shifts by its datum table's numbers, written out for readers that
+      // take the name's ellipsoid alone; a shift of the text's own replaces the name's.
+      {"+proj=tmerc +lat_0=49 +lon_0=-2 +k=0.9996012717 +x_0=400000 +y_0=-100000 +datum=OSGB36",
+       [&] {
+         core::GridFrame grid = grid_on(
+             {49, -2, 0.9996012717, 400000, -100000}, 6377563.396,
+             (6377563.396 - 6356256.910) / 6377563.396,
+             std::array<double, 7>{446.448, -125.157, 542.06, 0.1502, 0.247, 0.8421, -20.4894},
+             "+datum=OSGB36");
+         grid.datum->spelled_text =
+             "+ellps=airy +towgs84=446.448,-125.157,542.06,0.1502,0.247,0.8421,-20.4894";
+         return grid;
+       }(),
+       std::nan(""), 0,
+       "+proj=tmerc +lat_0=49 +lon_0=-2 +k=0.9996012717 +x_0=400000 +y_0=-100000 +datum=OSGB36 "
+       "+units=m +no_defs"},
+      {"+proj=tmerc +lat_0=36 +lon_0=10 +datum=carthage +towgs84=1,2,3",
+       grid_on({36, 10, 1, 0, 0}, 6378249.2, 1 / 293.4660212936269,
+               std::array<double, 7>{1, 2, 3, 0, 0, 0, 0}, "+datum=carthage +towgs84=1,2,3"),
+       std::nan(""), 0,
+       "+proj=tmerc +lat_0=36 +lon_0=10 +k=1 +x_0=0 +y_0=0 +datum=carthage +towgs84=1,2,3 "
+       "+units=m +no_defs"},
       {"+proj=tmerc +lat_0=48 +lon_0=11 +datum=potsdam", std::nullopt, 48, 11,
        "+proj=tmerc +lat_0=48 +lon_0=11 +k=1 +x_0=0 +y_0=0 +datum=WGS84 +units=m +no_defs",
        "the `<geoReference>` names the datum \"potsdam\", which the reader does not know, so "
