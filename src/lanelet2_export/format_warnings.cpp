@@ -22,6 +22,7 @@
 #include "lanelet2_export/unfollowed_movements.hpp"
 #include "lanelet2_export/walkway_cuts.hpp"
 #include "lanelet2_export/walkway_folds.hpp"
+#include "lanelet2_export/written_lane_types.hpp"
 #include "support/counts.hpp"
 #include "support/format.hpp"
 #include "support/number.hpp"
@@ -32,16 +33,7 @@ namespace {
 
 // The word of a lane type the export does not write; nothing for one it writes.
 std::optional<std::string_view> unwritten_word(core::LaneType type) {
-  switch (type) {
-    case core::LaneType::Driving:
-    case core::LaneType::Sidewalk:
-    case core::LaneType::Biking: return std::nullopt;
-    case core::LaneType::Shoulder:
-    case core::LaneType::Border:
-    case core::LaneType::Parking:
-    case core::LaneType::Restricted:
-    case core::LaneType::None: break;
-  }
+  if (writes_lanelet(type)) return std::nullopt;
   return core::lane_type_word(type);
 }
 

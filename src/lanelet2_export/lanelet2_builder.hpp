@@ -17,6 +17,7 @@
 #include <span>
 #include <unordered_map>
 #include <unordered_set>
+#include <utility>
 #include <vector>
 
 #include "core/geometry/point.hpp"
@@ -168,6 +169,9 @@ struct Lanelet2Builder {
         ways.begin(), ways.end(), id,
         [](const lanelet2::OsmWay& w, PrimitiveId wanted) { return w.id < wanted; });
     return found != ways.end() && found->id == id ? &*found : nullptr;
+  }
+  lanelet2::OsmWay* way(PrimitiveId id) {
+    return const_cast<lanelet2::OsmWay*>(std::as_const(*this).way(id));
   }
 
   // A lanelet or regulatory element made, kept to be written after the last stage.

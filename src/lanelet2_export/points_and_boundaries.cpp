@@ -17,6 +17,7 @@
 #include "lanelet2_export/boundary_loops.hpp"
 #include "lanelet2_export/bound_middles.hpp"
 #include "lanelet2_export/held_bounds.hpp"
+#include "lanelet2_export/written_lane_types.hpp"
 #include "support/format.hpp"
 #include "support/number.hpp"
 #include "support/saturating_cast.hpp"
@@ -423,14 +424,6 @@ std::span<const core::LaneEndpoint> joined_at(const JoinsAtEnds& joins, const co
   return found->second[static_cast<std::size_t>(end)];
 }
 
-// The way of a line string made, by its id; none for another id.
-lanelet2::OsmWay* way_of(Lanelet2Builder& builder, PrimitiveId id) {
-  const auto found = std::lower_bound(
-      builder.ways.begin(), builder.ways.end(), id,
-      [](const lanelet2::OsmWay& w, PrimitiveId wanted) { return w.id < wanted; });
-  return found != builder.ways.end() && found->id == id ? &*found : nullptr;
-}
-
 // One end of a line string's way: its first point or its last.
 struct WayEnd {
   lanelet2::OsmWay* way = nullptr;
@@ -446,7 +439,7 @@ std::vector<WayEnd> bound_ends_at(Lanelet2Builder& builder, const core::Lane& la
   std::vector<WayEnd> out;
   for (const std::int32_t edge : {lane.left_edge, lane.right_edge}) {
     const auto bound = lane_bound(builder, lane, edge);
-    lanelet2::OsmWay* way = bound ? way_of(builder, bound->id()) : nullptr;
+    lanelet2::OsmWay* way = bound ? builder.way(bound->id()) : nullptr;
     if (way == nullptr || way->node_refs.empty()) continue;
     const WayEnd found{way, end == core::End::End};
     if (found.id() == at) out.push_back(found);
@@ -458,7 +451,7 @@ std::vector<WayEnd> bound_ends_at(Lanelet2Builder& builder, const core::Lane& la
 // point between (a ring's side, whose end comes round to its start); none otherwise.
 lanelet2::OsmWay* closed_side(Lanelet2Builder& builder, const core::Lane& lane, std::int32_t edge) {
   const auto bound = lane_bound(builder, lane, edge);
-  lanelet2::OsmWay* way = bound ? way_of(builder, bound->id()) : nullptr;
+  lanelet2::OsmWay* way = bound ? builder.way(bound->id()) : nullptr;
   if (way == nullptr || way->node_refs.size() < 3) return nullptr;
   const std::vector<PrimitiveId>& refs = way->node_refs;
   if (refs.front() != refs.back() ||
@@ -466,12 +459,6 @@ lanelet2::OsmWay* closed_side(Lanelet2Builder& builder, const core::Lane& lane, 
     return nullptr;
   }
   return way;
-}
-
-// Whether the lane is one the export writes a lanelet for.
-bool has_lanelet(const core::Lane& lane) {
-  return lane.lane_type == core::LaneType::Driving ||
-         lane.lane_type == core::LaneType::Sidewalk || lane.lane_type == core::LaneType::Biking;
 }
 
 // A closed boundary opened: its last point one of its own, and the ends of the lanes' bounds
@@ -531,7 +518,7 @@ std::optional<Opening> opening(Lanelet2Builder& builder, const JoinsAtEnds& join
 support::Result<void, Lanelet2Error> open_rings(Lanelet2Builder& builder,
                                                 const JoinsAtEnds& joins) {
   for (const core::Lane& lane : builder.map.lanes) {
-    if (!has_lanelet(lane)) continue;
+    if (!writes_lanelet(lane.lane_type)) continue;
     lanelet2::OsmWay* left = closed_side(builder, lane, lane.left_edge);
     lanelet2::OsmWay* right = left ? closed_side(builder, lane, lane.right_edge) : nullptr;
     // A side opened for a lane before it no longer closes.

@@ -52,12 +52,8 @@ void write_centre_lane(OdrOut& out, const core::BoundaryMarking& marking) {
 
 }  // namespace
 
-bool starts_without_lanes(const core::Road& road) {
-  return !road.sections.empty() && road.sections.front().station > core::kJointTolerance;
-}
-
 std::size_t written_section(const core::Road& road, std::size_t position) {
-  return starts_without_lanes(road) ? position + 1 : position;
+  return core::starts_without_lanes(road) ? position + 1 : position;
 }
 
 void write_laneless_section(OdrOut& out) {
@@ -75,13 +71,13 @@ bool lane_link_resolves(const core::Map& map, const RoadLinks& links, const core
   if (inner) {
     return other.road == road.id && other.section == (start ? lane.section - 1 : lane.section + 1);
   }
-  if (start && starts_without_lanes(road)) return false;
+  if (start && core::starts_without_lanes(road)) return false;
   const auto& link = links.at(road, touched);
   const auto* target = link ? std::get_if<core::RoadEndpoint>(&*link) : nullptr;
   if (target == nullptr || target->road != other.road || target->end != other_end) return false;
   const core::Road* other_road = map.roads.get(other.road);
   if (other_road == nullptr) return false;
-  if (target->end == core::End::Start && starts_without_lanes(*other_road)) return false;
+  if (target->end == core::End::Start && core::starts_without_lanes(*other_road)) return false;
   const std::uint64_t end_section = target->end == core::End::Start
                                         ? 0
                                         : std::max<std::size_t>(other_road->sections.size(), 1) - 1;

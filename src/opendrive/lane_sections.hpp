@@ -15,16 +15,12 @@
 
 namespace korvane::opendrive {
 
-// Whether the road's lanes begin past its start, its first section lying further in than the
-// joint tolerance: the map holds no lane before it, and the export writes a section holding
-// the centre lane alone from the road's start (write_laneless_section), as OpenDRIVE has the
-// first section start where the road does.
-bool starts_without_lanes(const core::Road& road);
-
 // The position among the road's written `laneSection`s of its section at `position`.
 std::size_t written_section(const core::Road& road, std::size_t position);
 
-// The `laneSection` at the road's start that holds the centre lane alone (starts_without_lanes).
+// The `laneSection` at the road's start that holds the centre lane alone, written for a road
+// whose lanes begin past its start (core::starts_without_lanes), as OpenDRIVE has the first
+// section start where the road does.
 void write_laneless_section(OdrOut& out);
 
 // The `laneSection` of the road's section at `position`; pushes the lane and lane-link links.
@@ -44,7 +40,7 @@ support::Result<void, OpenDriveExportError> write_lane(ExportContext& context,
 // link written, road_links.hpp), and its number finds `other` only there, and only at that
 // end (a link to the other end of a road of one section finds the lane but joins another pair
 // of ends, which may run against the lanes' ways). A road's start whose written section holds
-// no lane (starts_without_lanes) finds no lane either way. Other lane connections are not
+// no lane (core::starts_without_lanes) finds no lane either way. Other lane connections are not
 // written as lane links.
 bool lane_link_resolves(const core::Map& map, const RoadLinks& links, const core::Road& road,
                         const core::Lane& lane, core::End touched, const core::Lane& other,

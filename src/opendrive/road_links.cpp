@@ -179,6 +179,18 @@ bool outside_junctions(const core::Map& map, const core::RoadEndpoint& end) {
   return road != nullptr && !road->junction;
 }
 
+// Of the road ends outside junctions that the movements leaving a road end enter, the one most
+// of them enter (the first met of equals), by its place in `touches.out`; nothing where none
+// lies outside junctions.
+std::optional<std::size_t> most_entered(const core::Map& map, const EndTouches& touches) {
+  std::optional<std::size_t> most;
+  for (std::size_t k = 0; k < touches.out.size(); ++k) {
+    if (!outside_junctions(map, touches.out[k])) continue;
+    if (!most || touches.out_movements[k].size() > touches.out_movements[*most].size()) most = k;
+  }
+  return most;
+}
+
 // Where a road end outside junctions whose map link names `junction` has movements straight
 // into or from roads outside junctions (a direct junction, which the export does not write),
 // the road end its link names so that a reader following it finds them: the one most of the
@@ -203,10 +215,7 @@ std::optional<core::RoadEndpoint> direct_target(const core::Map& map, const core
     return entering.front();
   }
   direct.junctions.insert(junction);
-  std::size_t most = leaving.front();
-  for (const std::size_t k : leaving) {
-    if (touches.out_movements[k].size() > touches.out_movements[most].size()) most = k;
-  }
+  const std::size_t most = *most_entered(map, touches);
   if (leaving.size() >= 2) {
     RoadLinks::Split split{{road.id, end}, junction, touches.out[most], {}, {}};
     for (const std::size_t k : leaving) {
@@ -225,12 +234,7 @@ std::optional<core::RoadEndpoint> direct_target(const core::Map& map, const core
 // met of equals), else, with none leaving, the first they come from.
 std::optional<core::RoadEndpoint> straight_target(const core::Map& map,
                                                   const EndTouches& touches) {
-  std::optional<std::size_t> most;
-  for (std::size_t k = 0; k < touches.out.size(); ++k) {
-    if (!outside_junctions(map, touches.out[k])) continue;
-    if (!most || touches.out_movements[k].size() > touches.out_movements[*most].size()) most = k;
-  }
-  if (most) return touches.out[*most];
+  if (const auto most = most_entered(map, touches)) return touches.out[*most];
   for (const core::RoadEndpoint& from : touches.in) {
     if (outside_junctions(map, from)) return from;
   }
@@ -242,14 +246,13 @@ std::optional<core::RoadEndpoint> straight_target(const core::Map& map,
 std::optional<core::RoadEndpoint> straight_over(const core::Map& map, const EndTouches& touches,
                                                 const core::JunctionId& junction) {
   std::size_t into_junction = 0;
-  std::optional<std::size_t> most;
   for (std::size_t k = 0; k < touches.out.size(); ++k) {
-    const std::size_t count = touches.out_movements[k].size();
     const core::Road* entered = map.roads.get(touches.out[k].road);
-    if (entered != nullptr && entered->junction == junction) into_junction += count;
-    if (!outside_junctions(map, touches.out[k])) continue;
-    if (!most || count > touches.out_movements[*most].size()) most = k;
+    if (entered != nullptr && entered->junction == junction) {
+      into_junction += touches.out_movements[k].size();
+    }
   }
+  const std::optional<std::size_t> most = most_entered(map, touches);
   if (!most || touches.out_movements[*most].size() <= into_junction) return std::nullopt;
   return touches.out[*most];
 }

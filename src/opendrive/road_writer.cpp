@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "core/geometry/curve.hpp"
+#include "core/map/queries.hpp"
 #include "opendrive/bezier_elevation.hpp"
 #include "opendrive/lane_sections.hpp"
 #include "opendrive/merged_records.hpp"
@@ -228,7 +229,7 @@ support::Result<void, Error> write_road(ExportContext& context, const core::Road
   if (!all_zero(road.lane_offset)) {
     for (const core::Poly3Piece& p : written(road.lane_offset)) write_poly3(out, "laneOffset", p);
   }
-  if (starts_without_lanes(road)) write_laneless_section(out);
+  if (core::starts_without_lanes(road)) write_laneless_section(out);
   for (std::size_t i = 0; i < road.sections.size(); ++i) {
     KORVANE_TRY(write_lane_section(context, road, i, out));
   }

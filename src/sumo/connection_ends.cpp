@@ -4,7 +4,6 @@
 #include <cmath>
 #include <cstddef>
 #include <map>
-#include <numbers>
 #include <optional>
 #include <span>
 #include <utility>
@@ -23,11 +22,8 @@ namespace {
 // metres: nearer its end, the crossing leaves the lane whole.
 constexpr double kLeastCut = 0.1;
 
-// Points of a shape nearer each other than this are one, metres.
-constexpr double kOnePoint = 1e-3;
-
-// A shape whose steps of a centimetre or more turn by more than this somewhere turns back.
-constexpr double kTurningBack = 2 * std::numbers::pi / 3;
+// A shape whose steps of this or more turn by more than kShapeTurnsBack somewhere turns back,
+// metres.
 constexpr double kTurnStep = 0.01;
 
 double sharpest(std::span<const core::Point3> points) {
@@ -144,11 +140,11 @@ support::Result<void, SumoError> meet_connection_ends(SumoNetwork& network) {
     std::vector<core::Point3> kept;
     kept.reserve(points.size());
     for (const core::Point3& p : points) {
-      if (kept.empty() || core::distance(kept.back(), p) >= kOnePoint) kept.push_back(p);
+      if (kept.empty() || core::distance(kept.back(), p) >= kShapeOnePoint) kept.push_back(p);
     }
     // A lane that folds back where netconvert cuts it (a file's lane turning about near its
     // end) is no line to run a shape along: the shape stays as it was.
-    if (sharpest(kept) > std::max(sharpest(sources.via_shape->points), kTurningBack)) continue;
+    if (sharpest(kept) > std::max(sharpest(sources.via_shape->points), kShapeTurnsBack)) continue;
     auto shape = core::polyline_through(kept);
     if (!shape) {
       return support::fail(said_at(

@@ -21,11 +21,19 @@
 //   connection's shape from (10, 0) on -> from (8.7, 0), (10, 0) on
 #pragma once
 
+#include <numbers>
+
 #include "sumo/sumo_error.hpp"
 #include "sumo/sumo_network.hpp"
 #include "support/result.hpp"
 
 namespace korvane::sumo {
+
+// Points of a connection's shape nearer each other than this are one, metres.
+inline constexpr double kShapeOnePoint = 1e-3;
+
+// A shape turning by more than this at a point runs back there.
+inline constexpr double kShapeTurnsBack = 2 * std::numbers::pi / 3;
 
 // How much of the lane netconvert cuts off at its node's outline, metres along it: from where
 // its last piece's line first crosses its end node's outline to its end (`at_end`), or from its

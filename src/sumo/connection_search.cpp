@@ -1,7 +1,6 @@
 #include "sumo/connection_search.hpp"
 
 #include <algorithm>
-#include <numbers>
 #include <set>
 #include <unordered_map>
 #include <unordered_set>
@@ -12,6 +11,7 @@
 #include "core/geometry/line_turns.hpp"
 #include "core/map/lane_lines.hpp"
 #include "export/lane_line.hpp"
+#include "sumo/connection_ends.hpp"
 #include "sumo/connection_registry.hpp"
 #include "support/try.hpp"
 
@@ -19,18 +19,12 @@ namespace korvane::sumo {
 
 namespace {
 
-// Points of a shape nearer each other than this are one, metres.
-constexpr double kOnePoint = 1e-3;
-
 // Lanes' ends nearer each other than this meet, metres.
 constexpr double kLeastGap = 0.1;
 
-// A shape turning by more than this at a point runs back there.
-constexpr double kTurningBack = 2 * std::numbers::pi / 3;
-
 // Whether the line through a, b, c turns back at b.
 bool turns_back(const core::Point3& a, const core::Point3& b, const core::Point3& c) {
-  return core::plan_angle(b - a, c - b) > kTurningBack;
+  return core::plan_angle(b - a, c - b) > kShapeTurnsBack;
 }
 
 // The direction a lane's line leaves its start (`at_end` false) or comes into its end: from
@@ -60,7 +54,7 @@ std::optional<core::Polyline3> turning_back_shape(const SumoNetwork& network,
   const auto& out = network.edges[t.edge].lanes[t.lane].shape.points;
   const std::optional<core::Point3> coming = line_direction(in, true);
   const std::optional<core::Point3> leaving = line_direction(out, false);
-  if (!coming || !leaving || !(core::plan_angle(*coming, *leaving) > kTurningBack)) {
+  if (!coming || !leaving || !(core::plan_angle(*coming, *leaving) > kShapeTurnsBack)) {
     return std::nullopt;
   }
   if (!(core::plan_distance(in.back(), out.front()) >= kLeastGap)) return std::nullopt;
@@ -119,11 +113,11 @@ support::Result<std::optional<core::Polyline3>, SumoError> via_shape(
   std::vector<core::Point3> kept;
   kept.reserve(points.size());
   for (const core::Point3& point : points) {
-    if (!kept.empty() && core::distance(kept.back(), point) < kOnePoint) continue;
+    if (!kept.empty() && core::distance(kept.back(), point) < kShapeOnePoint) continue;
     while (kept.size() >= 2 && turns_back(kept[kept.size() - 2], kept.back(), point)) {
       kept.pop_back();
     }
-    if (kept.empty() || core::distance(kept.back(), point) >= kOnePoint) kept.push_back(point);
+    if (kept.empty() || core::distance(kept.back(), point) >= kShapeOnePoint) kept.push_back(point);
   }
   points = std::move(kept);
   if (points.size() < 2) return std::optional<core::Polyline3>();

@@ -124,9 +124,13 @@ core::Polyline3 written_line(core::Polyline3 shape, double* unfolded = nullptr) 
   const std::vector<core::Point3> joined = exports::lane_line(shape.points);
   std::vector<core::Point3> line = unfolded_line(joined);
   if (line.size() < 2) return shape;
+  // The fold rule only ever takes points out: a line of as many points kept its length.
   if (unfolded != nullptr) {
-    *unfolded = std::fmax(plan_length(core::Polyline3{joined}) -
-                              plan_length(core::Polyline3{line}), 0.0);
+    *unfolded = line.size() == joined.size()
+                    ? 0.0
+                    : std::fmax(plan_length(core::Polyline3{joined}) -
+                                    plan_length(core::Polyline3{line}),
+                                0.0);
   }
   shape.points = std::move(line);
   return shape;

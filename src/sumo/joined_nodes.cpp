@@ -11,6 +11,7 @@
 
 #include "core/geometry/curve.hpp"
 #include "core/geometry/point.hpp"
+#include "sumo/class_neighbours.hpp"
 #include "sumo/folded_roads.hpp"
 #include "sumo/nodes.hpp"
 #include "sumo/short_sections.hpp"
@@ -111,48 +112,14 @@ std::vector<std::pair<std::string, std::string>> meeting_ends(const SumoNetwork&
 }
 
 
-// Which classes of nodes an edge runs between, kept as classes are joined: two classes an
-// edge runs between are not made one node, which would swallow the edge.
-class ClassNeighbours {
- public:
-  ClassNeighbours(const SumoNetwork& network, NodeClasses& classes) {
-    for (const SumoEdge& edge : network.edges) {
-      const std::size_t a = classes.root(classes.index(edge.from));
-      const std::size_t b = classes.root(classes.index(edge.to));
-      if (a == b) continue;
-      next_[a].insert(b);
-      next_[b].insert(a);
-    }
+// Which classes of nodes an edge runs between.
+ClassNeighbours edge_neighbours(const SumoNetwork& network, NodeClasses& classes) {
+  ClassNeighbours out;
+  for (const SumoEdge& edge : network.edges) {
+    out.add(classes.root(classes.index(edge.from)), classes.root(classes.index(edge.to)));
   }
-
-  bool next_to(std::size_t a, std::size_t b) const {
-    const auto found = next_.find(a);
-    return found != next_.end() && found->second.contains(b);
-  }
-
-  // Classes a and b were joined under `root`.
-  void joined(std::size_t a, std::size_t b, std::size_t root) {
-    std::set<std::size_t> both;
-    for (const std::size_t c : {a, b}) {
-      const auto found = next_.find(c);
-      if (found == next_.end()) continue;
-      both.merge(found->second);
-      next_.erase(found);
-    }
-    both.erase(a);
-    both.erase(b);
-    for (const std::size_t other : both) {
-      std::set<std::size_t>& of = next_[other];
-      of.erase(a);
-      of.erase(b);
-      of.insert(root);
-    }
-    if (!both.empty()) next_[root] = std::move(both);
-  }
-
- private:
-  std::unordered_map<std::size_t, std::set<std::size_t>> next_;
-};
+  return out;
+}
 
 // Leads every edge, footway walk link and folded road to its class's node: the class's first
 // junction node, else its first node, with what the class holds besides.
@@ -253,7 +220,7 @@ void join_nodes(SumoNetwork& network) {
   // them.
   std::vector<ConnectionKey> unmet;
   if (!between_junctions.empty()) {
-    ClassNeighbours neighbours(network, classes);
+    ClassNeighbours neighbours = edge_neighbours(network, classes);
     for (const ConnectionKey& key : between_junctions) {
       const std::size_t a = classes.root(classes.index(network.edges[key.from_edge].to));
       const std::size_t b = classes.root(classes.index(network.edges[key.to_edge].from));

@@ -107,18 +107,17 @@ std::vector<core::Point3> mouths_box(const std::vector<std::vector<Mouth>>& plac
   const Mouth& first = places.front().front();
   const core::Point3 across = plan_unit(first.second - first.first);
   const core::Point3 out = left_of(across);
+  // Measured from the first mouth's first point, which sets them all at 0.
   double lo = 0, hi = 0, back = 0, ahead = 0;
-  bool any = false;
   for (const std::vector<Mouth>& place : places) {
     for (const Mouth& mouth : place) {
       for (const core::Point3* p : {&mouth.first, &mouth.second}) {
         const core::Point3 d = *p - first.first;
         const double u = core::plan_dot(d, across), v = core::plan_dot(d, out);
-        lo = any ? std::min(lo, u) : u;
-        hi = any ? std::max(hi, u) : u;
-        back = any ? std::min(back, v) : v;
-        ahead = any ? std::max(ahead, v) : v;
-        any = true;
+        lo = std::min(lo, u);
+        hi = std::max(hi, u);
+        back = std::min(back, v);
+        ahead = std::max(ahead, v);
       }
     }
   }

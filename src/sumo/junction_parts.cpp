@@ -14,6 +14,7 @@
 #include "core/geometry/spatial_grid.hpp"
 #include "core/keywords/road_words.hpp"
 #include "core/map/queries.hpp"
+#include "sumo/class_neighbours.hpp"
 #include "support/disjoint_sets.hpp"
 #include "support/fault.hpp"
 #include "support/format.hpp"
@@ -150,18 +151,14 @@ class Movements {
     }
     sets_ = support::DisjointSets(junctions_.size());
     moved_.assign(junctions_.size(), false);
-    members_.resize(junctions_.size());
-    far_.resize(junctions_.size());
     for (const auto& [junction, linked] : ends) {
       for (const LinkedEnd& end : linked) {
         const std::size_t i = index_of(end.end);
-        members_[i].push_back(i);
         for (const core::RoadEndpoint& other : roads.far_ends(end.end)) {
-          if (const auto j = end_element(other); j && *j != i) far_[i].push_back(*j);
+          if (const auto j = end_element(other)) roads_between_.add(i, *j);
         }
       }
     }
-    for (const auto& [road, i] : road_index_) members_[i].push_back(i);
     for (const core::LaneConnection& c : map.connections) {
       const auto from = element(c.from);
       const auto to = element(c.to);
@@ -172,12 +169,8 @@ class Movements {
       if (direct && c.junction != junctions_[*from]) continue;
       moved_[*from] = moved_[*to] = true;
       const std::size_t a = sets_.root(*from), b = sets_.root(*to);
-      if (a == b || runs_between(a, b) || runs_between(b, a)) continue;
-      const std::size_t into = sets_.join(a, b);
-      auto& kept = members_[into];
-      auto& gone = members_[into == a ? b : a];
-      kept.insert(kept.end(), gone.begin(), gone.end());
-      gone.clear();
+      if (a == b || roads_between_.next_to(a, b)) continue;
+      roads_between_.joined(a, b, sets_.join(a, b));
     }
   }
 
@@ -195,16 +188,6 @@ class Movements {
     const auto& index = end_index_.at(end.road)[end.end == core::End::Start ? 0 : 1];
     KORVANE_ASSERT(index.has_value(), "a road end linked to a junction is an element");
     return *index;
-  }
-
-  // Whether a road runs from an end of the set rooted at a to one of the set rooted at b.
-  bool runs_between(std::size_t a, std::size_t b) {
-    for (const std::size_t i : members_[a]) {
-      for (const std::size_t j : far_[i]) {
-        if (sets_.root(j) == b) return true;
-      }
-    }
-    return false;
   }
 
   std::optional<std::size_t> end_element(const core::RoadEndpoint& end) const {
@@ -225,9 +208,7 @@ class Movements {
     if (const auto road = road_index_of(end)) return road;
     const core::Lane* lane = map_.lanes.get(end.lane);
     if (lane == nullptr) return std::nullopt;
-    const auto found = end_index_.find(lane->road);
-    if (found == end_index_.end()) return std::nullopt;
-    return found->second[end.end == core::End::Start ? 0 : 1];  // none: not linked there
+    return end_element({lane->road, end.end});  // none: not linked there
   }
 
   const core::Map& map_;
@@ -236,8 +217,7 @@ class Movements {
   std::vector<core::JunctionId> junctions_;  // of each element
   support::DisjointSets sets_{0};
   std::vector<bool> moved_;
-  std::vector<std::vector<std::size_t>> members_;  // of each set, under its root
-  std::vector<std::vector<std::size_t>> far_;       // the ends roads run to from each end
+  ClassNeighbours roads_between_;  // the sets a road runs between
 };
 
 // The lanes of connecting roads across their width, each road's sampled once.

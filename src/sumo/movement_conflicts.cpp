@@ -5,6 +5,7 @@
 #include <map>
 #include <numbers>
 
+#include "sumo/node_mouths.hpp"
 #include "sumo/turn_angles.hpp"
 
 namespace korvane::sumo {
@@ -13,17 +14,6 @@ namespace {
 
 constexpr double kStraight = std::numbers::pi / 4;   // 45 degrees
 constexpr double kSameTurn = 0.05;  // radians: turns nearer than this count as one
-
-core::PlanPoint plan(const core::Point3& p) { return {p.x, p.y}; }
-
-bool paths_cross(const std::vector<core::PlanPoint>& a, const std::vector<core::PlanPoint>& b) {
-  for (std::size_t i = 1; i < a.size(); ++i) {
-    for (std::size_t j = 1; j < b.size(); ++j) {
-      if (core::segments_cross(a[i - 1], a[i], b[j - 1], b[j])) return true;
-    }
-  }
-  return false;
-}
 
 // 0 straight on, 1 a turn away from the oncoming stream, 2 a turn across it, 3 a turn back.
 int turn_rank(const Movement& m, core::Handedness handedness) {
@@ -95,7 +85,7 @@ bool movements_conflict(const Movement& a, const Movement& b, core::Handedness h
       return true;
     }
   }
-  return paths_cross(a.path, b.path);
+  return core::polylines_cross(a.path, b.path);
 }
 
 bool goes_first(const Movement& a, const Movement& b, core::Handedness handedness) {

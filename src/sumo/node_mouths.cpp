@@ -31,8 +31,7 @@ core::Point3 road_end(const core::Map& map, const SumoEdge& edge, bool at_end,
 }  // namespace
 
 core::Point3 lanes_end_point(const core::Map& map, const core::Road& road, core::End end) {
-  if (end == core::End::Start && !road.sections.empty() &&
-      road.sections.front().station > core::kJointTolerance) {
+  if (end == core::End::Start && core::starts_without_lanes(road)) {
     const auto sample = core::Curve::sample_at(road.reference_line, road.sections.front().station,
                                                map.metadata.sampling.max_segment_length);
     if (sample) return sample->point;

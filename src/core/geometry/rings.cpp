@@ -180,6 +180,15 @@ bool segments_cross(PlanPoint p1, PlanPoint p2, PlanPoint q1, PlanPoint q2) {
   return d1 * d2 < 0 && e1 * e2 < 0;
 }
 
+bool polylines_cross(std::span<const PlanPoint> a, std::span<const PlanPoint> b) {
+  for (std::size_t i = 1; i < a.size(); ++i) {
+    for (std::size_t j = 1; j < b.size(); ++j) {
+      if (segments_cross(a[i - 1], a[i], b[j - 1], b[j])) return true;
+    }
+  }
+  return false;
+}
+
 bool rings_intersect(std::span<const PlanPoint> a, std::span<const PlanPoint> b) {
   return intersect(a, b);
 }

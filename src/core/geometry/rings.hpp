@@ -49,6 +49,10 @@ std::vector<bool> points_in_ring(std::span<const PlanPoint> points,
 // touching, collinear overlap and shared end points are no crossing.
 bool segments_cross(PlanPoint p1, PlanPoint p2, PlanPoint q1, PlanPoint q2);
 
+// Whether a segment of one open polyline properly crosses one of the other (segments_cross).
+// Meant for short lines: every segment pair is tested.
+bool polylines_cross(std::span<const PlanPoint> a, std::span<const PlanPoint> b);
+
 // Whether two plan rings overlap: a vertex of one inside the other, or two edges crossing.
 // Meant for small outlines: every edge pair is tested.
 bool rings_intersect(std::span<const PlanPoint> a, std::span<const PlanPoint> b);

@@ -10,6 +10,7 @@
 #include "core/geometry/frame_stations.hpp"
 #include "core/geometry/lane_height.hpp"
 #include "core/geometry/width_profile.hpp"
+#include "core/map/junction.hpp"
 #include "support/fault.hpp"
 
 namespace korvane::core {
@@ -42,6 +43,10 @@ std::vector<LaneId> successors(const Map& map, const LaneId& lane) {
 
 Point3 road_end_point(const Road& road, End end) {
   return end == End::Start ? Curve::start(road.reference_line) : Curve::end(road.reference_line);
+}
+
+bool starts_without_lanes(const Road& road) {
+  return !road.sections.empty() && road.sections.front().station > kJointTolerance;
 }
 
 std::optional<Point3> lane_end_point(const Map& map, const LaneEndpoint& end) {

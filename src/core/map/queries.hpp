@@ -32,6 +32,9 @@ const Lane* first_drivable_lane_outside_junction(const Map& map);
 
 // Where the road's reference line ends at `end`.
 Point3 road_end_point(const Road& road, End end);
+// Whether the road's first lane section starts past its line's start by more than the joint
+// tolerance: the map holds no lane over that stretch.
+bool starts_without_lanes(const Road& road);
 // Where a lane's centre line ends at `end`; nothing for a lane not on the map.
 std::optional<Point3> lane_end_point(const Map& map, const LaneEndpoint& end);
 // The distance between two lane ends' centres; nothing when either lane is not on the map.

@@ -81,12 +81,7 @@ bool paths_cross(const Movement& a, const Movement& b) {
   if (a.max_x < b.min_x || b.max_x < a.min_x || a.max_y < b.min_y || b.max_y < a.min_y) {
     return false;
   }
-  for (std::size_t i = 1; i < a.path.size(); ++i) {
-    for (std::size_t j = 1; j < b.path.size(); ++j) {
-      if (core::segments_cross(a.path[i - 1], a.path[i], b.path[j - 1], b.path[j])) return true;
-    }
-  }
-  return false;
+  return core::polylines_cross(a.path, b.path);
 }
 
 // An approach: the junction, the road and the direction its lanes run in.

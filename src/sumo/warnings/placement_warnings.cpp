@@ -34,8 +34,9 @@ std::optional<std::string> unheld_turn_sentence(const SumoNetwork& network) {
   const bool swapped =
       !placement.axis.empty() && (placement.axis[0] == 'n' || placement.axis[0] == 's');
   if (placement.hdg == 0 && !swapped) return std::nullopt;
-  const geo::GridProjector proj(exports::projected_grid(*grid), {});
-  geo::ProjectedGrid unturned = exports::projected_grid(*grid);
+  const geo::ProjectedGrid projected = exports::projected_grid(*grid);
+  const geo::GridProjector proj(projected, {});
+  geo::ProjectedGrid unturned = projected;
   core::GridPlacement without_turn = placement;
   without_turn.hdg = 0;
   if (swapped) without_turn.axis.clear();

@@ -334,14 +334,6 @@ core::GridPlacement header_offset(const XmlElement& document, ReadWarnings& warn
   return out;
 }
 
-// The element, when it has text: its text and CDATA children joined in order.
-const XmlElement* georeference_of(const XmlElement& document) {
-  const XmlElement* header = document.child("header");
-  const XmlElement* georeference = header ? header->child("geoReference") : nullptr;
-  if (!georeference || !georeference->cdata || georeference->cdata->empty()) return nullptr;
-  return georeference;
-}
-
 // The keys of a PROJ text that the map uses: those its forms read, those the OpenDRIVE
 // export writes itself, and those its datum states when it has one of its own (`datum_keys`).
 bool used_proj_key(std::string_view key, const std::vector<std::string>& datum_keys) {
@@ -480,6 +472,13 @@ support::Result<void, OpenDriveReadError> read_junctions(ReadContext& context) {
 }
 
 }  // namespace
+
+const XmlElement* georeference_of(const XmlElement& document) {
+  const XmlElement* header = document.child("header");
+  const XmlElement* georeference = header ? header->child("geoReference") : nullptr;
+  if (!georeference || !georeference->cdata || georeference->cdata->empty()) return nullptr;
+  return georeference;
+}
 
 std::optional<ReadOrigin> proj_origin(std::string_view text) {
   auto reading = read_proj(proj_pieces(text), {});

@@ -31,6 +31,10 @@ namespace korvane::opendrive {
 // file's points no finite place.)
 std::optional<ReadOrigin> proj_origin(std::string_view text);
 
+// The header's `<geoReference>`, when it has text (its text and CDATA children joined in
+// order); nothing otherwise.
+const XmlElement* georeference_of(const XmlElement& document);
+
 // Metadata, warnings about the origin and the traffic side, the map with the document's
 // junctions (empty, each traced), and the context with its road and junction tables. Fails
 // only on a junction without an id or two of one id.

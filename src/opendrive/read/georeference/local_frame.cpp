@@ -4,6 +4,7 @@
 #include "export/placement_gap.hpp"
 #include "geo/grid_projector.hpp"
 #include "geo/local_cartesian_projector.hpp"
+#include "opendrive/read/georeference/georeference.hpp"
 #include "opendrive/read/georeference/proj_text.hpp"
 
 namespace korvane::opendrive {
@@ -12,9 +13,8 @@ namespace {
 
 // The file's PROJ text when it states a transverse Mercator.
 bool states_transverse_mercator(const XmlElement& document) {
-  const XmlElement* header = document.child("header");
-  const XmlElement* georeference = header ? header->child("geoReference") : nullptr;
-  if (!georeference || !georeference->cdata) return false;
+  const XmlElement* georeference = georeference_of(document);
+  if (!georeference) return false;
   const ProjTable table = proj_table(*georeference->cdata);
   const auto proj = table.find("proj");
   return proj != table.end() && proj->second == "tmerc";

@@ -213,6 +213,7 @@ std::optional<ProjDatum> proj_datum(const ProjTable& table, const ProjPieces& pi
   const Settled& at = *settled;
 
   std::optional<std::array<double, 7>> shift;
+  bool named_shift = false;  // the named datum's own, which the text leaves to the name
   bool grids_stated = false;
   if (const auto grids = table.find("nadgrids"); grids != table.end()) {
     // A grid shift wins over "+towgs84"; only the null grid is one the reader can apply.
@@ -231,11 +232,12 @@ std::optional<ProjDatum> proj_datum(const ProjTable& table, const ProjPieces& pi
   } else if (at.datum && at.datum->to_wgs84 != std::array<double, 7>{}) {
     // The named datum's own shift, which a text stating its own "+towgs84" or grid replaces.
     shift = at.datum->to_wgs84;
+    named_shift = true;
   }
   if (!shift && near_wgs84(at.ellipsoid)) return out;
 
   core::GridDatum datum{at.ellipsoid.a, at.ellipsoid.f, shift, {}, {}};
-  if (at.datum && shift == at.datum->to_wgs84 && !table.contains("towgs84")) {
+  if (named_shift) {
     datum.spelled_text =
         support::format("+ellps={} {}", at.datum->ellipsoid, towgs84_piece(*shift));
   }

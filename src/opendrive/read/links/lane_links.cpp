@@ -577,13 +577,6 @@ support::Result<void, OpenDriveReadError> read_lane_links(ReadContext& context,
   return {};
 }
 
-std::optional<core::LaneId> connection_lane(const ReadContext& context, const core::RoadId& road,
-                                            std::uint64_t section, std::int64_t lane) {
-  const auto found = context.lane_ids.find(DocumentLane{road, section, lane});
-  if (found == context.lane_ids.end()) return std::nullopt;
-  return found->second;
-}
-
 void add_incoming_road(ReadContext& context, const core::JunctionId& junction,
                        const core::RoadId& road) {
   core::Junction* held = context.map.junctions.get_mut(junction);

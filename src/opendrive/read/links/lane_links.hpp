@@ -44,10 +44,6 @@ void connect_lane_ends(ReadContext& context, SeenMovements& seen, const core::La
 support::Result<void, OpenDriveReadError> read_lane_links(ReadContext& context,
                                                           SeenMovements& seen);
 
-// The lane of (road, section, number) that a connection names; nothing when there is none.
-std::optional<core::LaneId> connection_lane(const ReadContext& context, const core::RoadId& road,
-                                            std::uint64_t section, std::int64_t lane);
-
 // Appends the road to the junction's incoming roads unless listed or the junction is absent.
 void add_incoming_road(ReadContext& context, const core::JunctionId& junction,
                        const core::RoadId& road);

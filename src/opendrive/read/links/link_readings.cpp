@@ -30,6 +30,13 @@ LaneEndPairs meeting_pairs(const core::Map& map, const LaneEndPairs& pairs) {
 
 }  // namespace
 
+std::optional<core::LaneId> connection_lane(const ReadContext& context, const core::RoadId& road,
+                                            std::uint64_t section, std::int64_t lane) {
+  const auto found = context.lane_ids.find(DocumentLane{road, section, lane});
+  if (found == context.lane_ids.end()) return std::nullopt;
+  return found->second;
+}
+
 std::uint64_t section_at(const core::Road& road, core::End end) {
   if (end == core::End::Start || road.sections.empty()) return 0;
   return road.sections.size() - 1;
@@ -39,15 +46,18 @@ std::optional<LaneEndPairs> pairs_at(const ReadContext& context, const EndLinks&
                                      const core::Road& target, core::End end) {
   LaneEndPairs pairs;
   for (const auto& [own, number] : links) {
-    const auto found = context.lane_ids.find(DocumentLane{target.id, section_at(target, end), number});
-    if (found == context.lane_ids.end()) return std::nullopt;
-    pairs.emplace_back(own, core::LaneEndpoint{found->second, end});
+    const std::optional<core::LaneId> lane =
+        connection_lane(context, target.id, section_at(target, end), number);
+    if (!lane) return std::nullopt;
+    pairs.emplace_back(own, core::LaneEndpoint{*lane, end});
   }
   return pairs;
 }
 
 std::size_t meeting_count(const core::Map& map, const LaneEndPairs& pairs) {
-  return meeting_pairs(map, pairs).size();
+  return static_cast<std::size_t>(
+      std::count_if(pairs.begin(), pairs.end(),
+                    [&](const LaneEndPair& pair) { return lane_ends_meet(map, pair); }));
 }
 
 core::End entry_end(const core::Lane& lane) {
@@ -97,7 +107,7 @@ bool lane_ends_meet(const core::Map& map, const LaneEndPair& pair) {
 std::size_t meeting_reading(const core::Map& map, std::span<const LaneEndPairs> readings) {
   if (readings.empty()) return 0;
   const LaneEndPairs& stated = readings.front();
-  const std::size_t stated_count = meeting_pairs(map, stated).size();
+  const std::size_t stated_count = meeting_count(map, stated);
   const std::optional<double> stated_gap = reading_gap(map, stated);
   const bool together = stated_gap && *stated_gap <= core::kJointTolerance &&
                         std::none_of(stated.begin(), stated.end(), same_end);
@@ -106,7 +116,7 @@ std::size_t meeting_reading(const core::Map& map, std::span<const LaneEndPairs> 
   std::size_t most = stated_count;
   double closest = 0;
   for (std::size_t k = 1; k < readings.size(); ++k) {
-    const std::size_t count = meeting_pairs(map, readings[k]).size();
+    const std::size_t count = meeting_count(map, readings[k]);
     if (count == 0 || count < most) continue;
     const double gap =
         reading_gap(map, readings[k]).value_or(std::numeric_limits<double>::infinity());

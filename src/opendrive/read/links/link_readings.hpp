@@ -51,6 +51,10 @@ using LaneEndPairs = std::vector<LaneEndPair>;
 // names on the road beyond.
 using EndLinks = std::vector<std::pair<core::LaneEndpoint, std::int64_t>>;
 
+// The lane of (road, section, number) that a connection names; nothing when there is none.
+std::optional<core::LaneId> connection_lane(const ReadContext& context, const core::RoadId& road,
+                                            std::uint64_t section, std::int64_t lane);
+
 // The map's section at a road's end: its first at its Start, its last at its End.
 std::uint64_t section_at(const core::Road& road, core::End end);
 
