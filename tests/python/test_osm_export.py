@@ -287,8 +287,8 @@ def test_furniture_nodes_lie_on_their_road_where_its_line_turns(tmp_path):
     import re
     import numpy as np
     from test_read_opendrive_corpus import REPRO
-    source = REPRO / "foreign" / "digitaf.xodr"
-    if not source.exists():
+    source = REPRO / "foreign" / "digitaf.xodr" if REPRO is not None else None
+    if source is None or not source.exists():
         pytest.skip("the shared repro files are not here")
     from korvane import read_opendrive
     m = read_opendrive(str(source))
