@@ -53,8 +53,10 @@ std::vector<Movement> movements_of(const SumoNetwork& network, const LaneLinks& 
     const SumoEdge& from = network.edges[key.from_edge];
     const SumoLane& in = from.lanes[key.from_lane];
     const SumoLane& next = network.edges[key.to_edge].lanes[key.to_lane];
-    Movement m{key.from_edge, key.from_lane, key.to_edge, key.to_lane, end_heading(from.shape),
-               wrap(start_heading(next.shape) - end_heading(in.shape)), from.priority, false, {}, {}};
+    Movement m{key.from_edge, key.from_lane, key.to_edge,
+               key.to_lane, end_heading(from.shape),
+               wrap(start_heading(next.shape) - end_heading(in.shape)),
+               from.priority, false, {}, {}};
     const auto sources = network.connections.find(key);
     if (sources != network.connections.end() && sources->second.via_shape &&
         sources->second.via_shape->points.size() >= 2) {
