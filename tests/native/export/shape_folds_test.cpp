@@ -1,11 +1,11 @@
-#include "sumo/shape_folds.hpp"
+#include "export/shape_folds.hpp"
 
 #include <gtest/gtest.h>
 
 #include <cmath>
 #include <vector>
 
-namespace korvane::sumo {
+namespace korvane::exports {
 namespace {
 
 using core::Point3;
@@ -81,4 +81,4 @@ TEST(ShapeFolds, ALineWithoutAFoldStaysAsItWas) {
 }
 
 }  // namespace
-}  // namespace korvane::sumo
+}  // namespace korvane::exports

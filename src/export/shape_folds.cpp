@@ -1,4 +1,4 @@
-#include "sumo/shape_folds.hpp"
+#include "export/shape_folds.hpp"
 
 #include <cmath>
 #include <cstddef>
@@ -6,7 +6,7 @@
 
 #include "core/geometry/line_turns.hpp"
 
-namespace korvane::sumo {
+namespace korvane::exports {
 
 namespace {
 
@@ -81,6 +81,12 @@ std::vector<core::Point3> without_fold(const std::vector<core::Point3>& q, std::
   return merged(out);
 }
 
+double plan_length(std::span<const core::Point3> line) {
+  double length = 0;
+  for (std::size_t i = 1; i < line.size(); ++i) length += core::plan_distance(line[i - 1], line[i]);
+  return length;
+}
+
 }  // namespace
 
 std::vector<core::Point3> unfolded_line(std::span<const core::Point3> line) {
@@ -95,4 +101,11 @@ std::vector<core::Point3> unfolded_line(std::span<const core::Point3> line) {
   return q;
 }
 
-}  // namespace korvane::sumo
+FoldLoss fold_loss(std::span<const core::Point3> line, std::span<const core::Point3> unfolded) {
+  // The fold rule only ever takes points out: a line of as many points kept its length.
+  if (unfolded.size() == line.size()) return {};
+  const double length = plan_length(line);
+  return {std::fmax(length - plan_length(unfolded), 0.0), length};
+}
+
+}  // namespace korvane::exports
