@@ -156,9 +156,9 @@ void unfolded_lanes(const SceneBuild& built, std::vector<std::string>& out) {
   const std::size_t n = built.unfolded.count;
   if (n == 0) return;
   out.push_back(format(
-      "where a road's plan-view pieces meet turned more tightly than a lane lies from its "
-      "reference line, the lane's line as the map has it folds round behind the joint; the "
-      "scene leaves the fold out of {}, so {} written that much short: {}",
+      "where the plan view turns more tightly than a lane lies from its reference line (at a "
+      "joint of two pieces, or round a bend), the lane's line as the map has it folds back on "
+      "itself; the scene leaves the fold out of {}, so {} written that much short: {}",
       counted(n, "lane", "lanes"), of_count(n, "it is", "they are"), built.unfolded.listed));
 }
 

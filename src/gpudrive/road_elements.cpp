@@ -32,6 +32,10 @@ constexpr double kCrossingReach = 30.0;    // metres of the crossing road beyond
 constexpr double kOutlineMargin = 0.5;     // metres round the crossing road's surface
 constexpr double kParallel = 1e-12;
 constexpr double kSameParameter = 1e-12;
+// Lane points closer than this in plan stand for one where a fold is looked for: a scene keeps
+// every point, so a lane is judged by its steps of a centimetre or more, as a connecting lane's
+// turns are.
+constexpr double kLaneSamePoint = 0.01;
 
 bool drivable(const Lane* lane) {
   return lane != nullptr &&
@@ -175,13 +179,14 @@ bool inside(const Vector2& m, const std::vector<Vector2>& outline) {
 
 // A lane's centre line as written: not running back where the plan view turns
 // (export/lane_line.hpp), nor folding where it curls round behind a tight joint or a chain of
-// them (export/shape_folds.hpp). The lane is added to `unfolded`, where given, with the plan
-// metres the folds took off its line.
+// them, or loops round a bend tighter than it lies from the reference line
+// (export/shape_folds.hpp). The lane is added to `unfolded`, where given, with the plan metres
+// the folds took off its line.
 std::vector<core::Point3> written_lane(const core::LaneId& lane,
                                        std::span<const core::Point3> centre,
                                        exports::ShortLanes* unfolded) {
   const std::vector<core::Point3> joined = exports::lane_line(centre);
-  std::vector<core::Point3> line = exports::unfolded_line(joined);
+  std::vector<core::Point3> line = exports::unfolded_line(joined, kLaneSamePoint);
   if (unfolded != nullptr) {
     const exports::FoldLoss loss = exports::fold_loss(joined, line);
     unfolded->add(lane, loss.lost, loss.length);
