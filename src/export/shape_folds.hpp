@@ -31,8 +31,8 @@
 namespace korvane::exports {
 
 inline constexpr double kFoldAngle = 2.0943951023931953;  // radians, 120 degrees
-inline constexpr double kFoldSamePoint = 0.1;  // metres in plan, as netconvert merges points
-inline constexpr double kFoldLoopReach = 20.0;                // metres along the line
+inline constexpr double kFoldSamePoint = 0.1;     // metres in plan, as netconvert merges points
+inline constexpr double kFoldLoopReach = 20.0;    // metres along the line
 
 std::vector<core::Point3> unfolded_line(std::span<const core::Point3> line,
                                         double same_point = kFoldSamePoint);

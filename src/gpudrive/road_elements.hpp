@@ -4,7 +4,8 @@
 //                 connectors' included: "lane" 1 (motorway), 2 (other driving), 3 (biking),
 //                 0 (a lane whose road the map lacks); never running back where the plan
 //                 view turns, nor turning back where the line folds round behind tight joints
-//                 (export/lane_line.hpp, export/shape_folds.hpp)
+//                 or loops round a bend tighter than it is wide (export/lane_line.hpp,
+//                 export/shape_folds.hpp)
 //   2 lines/edges per road outside junctions, per section, per boundary number ascending: the
 //                 line between two drivable lanes by its marking ("road_line" 5 to 13, a curb
 //                 "road_edge" 16, "none" nothing), the edge of the drivable surface "road_edge"
