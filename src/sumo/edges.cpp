@@ -13,11 +13,11 @@
 #include "core/map/lane_lines.hpp"
 #include "core/map/queries.hpp"
 #include "export/lane_line.hpp"
+#include "export/shape_folds.hpp"
 #include "sumo/curve_pieces.hpp"
 #include "sumo/folded_roads.hpp"
 #include "sumo/nodes.hpp"
 #include "sumo/polyline_measures.hpp"
-#include "sumo/shape_folds.hpp"
 #include "sumo/short_sections.hpp"
 #include "sumo/written_lanes.hpp"
 #include "support/try.hpp"
@@ -118,20 +118,13 @@ support::Result<core::Polyline3, SumoError> lane_shape(const core::Lane& lane, d
 
 // The line written for a lane or an edge: never running back where the plan view turns
 // (export/lane_line.hpp), nor folding where a lane curls round behind a tight joint
-// (shape_folds.hpp). A line the rules would leave without a length stays as it was.
+// (export/shape_folds.hpp). A line the rules would leave without a length stays as it was.
 // `unfolded`, where given, takes the plan metres the fold rule took off.
 core::Polyline3 written_line(core::Polyline3 shape, double* unfolded = nullptr) {
   const std::vector<core::Point3> joined = exports::lane_line(shape.points);
-  std::vector<core::Point3> line = unfolded_line(joined);
+  std::vector<core::Point3> line = exports::unfolded_line(joined);
   if (line.size() < 2) return shape;
-  // The fold rule only ever takes points out: a line of as many points kept its length.
-  if (unfolded != nullptr) {
-    *unfolded = line.size() == joined.size()
-                    ? 0.0
-                    : std::fmax(plan_length(core::Polyline3{joined}) -
-                                    plan_length(core::Polyline3{line}),
-                                0.0);
-  }
+  if (unfolded != nullptr) *unfolded = exports::fold_loss(joined, line).lost;
   shape.points = std::move(line);
   return shape;
 }

@@ -51,7 +51,7 @@ struct SumoLane {
   std::vector<core::LaneId> merged;
   double width = 0;
   // Plan metres taken off the map lane's line where it folds round behind a tight joint
-  // (shape_folds.hpp); 0 where it does not.
+  // (export/shape_folds.hpp); 0 where it does not.
   double unfolded = 0;
   bool block_change_left = false;   // only emergency vehicles may change to the left neighbour
   bool block_change_right = false;  // ... to the right neighbour

@@ -1,14 +1,14 @@
 #include "sumo/warnings/lane_fold_warnings.hpp"
 
+#include "export/short_lanes.hpp"
 #include "sumo/polyline_measures.hpp"
-#include "sumo/warnings/short_lanes.hpp"
 #include "support/counts.hpp"
 #include "support/format.hpp"
 
 namespace korvane::sumo {
 
 std::vector<std::string> lane_fold_sentences(const SumoNetwork& network) {
-  ShortLanes short_lanes;
+  exports::ShortLanes short_lanes;
   for (const SumoEdge& edge : network.edges) {
     for (const SumoLane& lane : edge.lanes) {
       short_lanes.add(lane.lane, lane.unfolded, plan_length(lane.shape) + lane.unfolded);

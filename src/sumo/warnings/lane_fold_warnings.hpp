@@ -1,6 +1,6 @@
 // The SUMO warning on lanes whose line folds round behind a tight joint as the file has it:
-// the export leaves the fold out (shape_folds.hpp), and the lane is built that much short of
-// the map's. A lane is named where the fold took more than 3 m and 5 % of its length.
+// the export leaves the fold out (export/shape_folds.hpp), and the lane is built that much
+// short of the map's. A lane is named where the fold took more than 3 m and 5 % of its length.
 //
 //   "where a road's plan-view pieces meet turned more tightly than a lane lies from its
 //    reference line, the lane's line as the file has it folds round behind the joint; the

@@ -2,16 +2,16 @@
 
 #include <cstddef>
 
+#include "export/short_lanes.hpp"
 #include "sumo/connection_ends.hpp"
 #include "sumo/polyline_measures.hpp"
-#include "sumo/warnings/short_lanes.hpp"
 #include "support/counts.hpp"
 #include "support/format.hpp"
 
 namespace korvane::sumo {
 
 std::vector<std::string> node_cut_sentences(const SumoNetwork& network) {
-  ShortLanes short_lanes;
+  exports::ShortLanes short_lanes;
   for (std::size_t e = 0; e < network.edges.size(); ++e) {
     const SumoEdge& edge = network.edges[e];
     for (std::size_t l = 0; l < edge.lanes.size(); ++l) {

@@ -1,10 +1,10 @@
-#include "sumo/warnings/short_lanes.hpp"
+#include "export/short_lanes.hpp"
 
 #include <algorithm>
 
 #include "support/format.hpp"
 
-namespace korvane::sumo {
+namespace korvane::exports {
 
 namespace {
 
@@ -22,4 +22,4 @@ void ShortLanes::add(const core::LaneId& lane, double lost, double length) {
   ++count;
 }
 
-}  // namespace korvane::sumo
+}  // namespace korvane::exports
