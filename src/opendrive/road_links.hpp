@@ -6,6 +6,10 @@
 //  - the road's link names a junction, that junction holds a connection from the road into
 //    the road entered, and that road's link at the end entered names the road it comes from,
 //    its lane's link naming the lane the movement leaves.
+// A reader following a road's link into a junction takes every connecting road of it whose
+// own links join the lane it leaves by, at either end of the road: so a road end whose link
+// would name a junction whose connecting roads enter the road at its other end (a road both of
+// whose ends meet one junction) names instead the road end its movements leave into (loops()).
 // So a connecting road's end that joins one end of one other road names that road end; one
 // that leads on into several roads names a junction (chains of connecting roads become
 // connections of that junction, junction_writer.hpp); one entered from several roads names
@@ -67,10 +71,16 @@ class RoadLinks {
   // junctions straight (a direct junction).
   bool joins_roads_directly(const core::JunctionId& junction) const;
   const std::vector<Split>& splits() const { return direct_.splits; }
+  // The road ends outside junctions whose link would name a junction whose connecting roads
+  // also enter the road at its other end, and whose movements leave into several road ends:
+  // the end names the one most of them enter (`named`), and a reader following it does not
+  // find those into the others (`unfollowed`). In road order, each road's start first.
+  const std::vector<Split>& loops() const { return loops_; }
 
  private:
   const core::Map* map_;
   Direct direct_;
+  std::vector<Split> loops_;
   // By road position, the predecessor then the successor.
   std::vector<std::array<std::optional<core::LinkTarget>, 2>> links_;
 };
