@@ -24,7 +24,9 @@
 // they join straight, so that both roads of such a movement are linked to each other; and no
 // road end is linked where no movement of the map leaves or enters it through that link (a
 // reader would find no way on there, and one building ways from road links alone would make
-// some). No written link names its own road, nor, from a connecting road, its own junction.
+// some). A ring (a road outside junctions whose movements at an end lead only into its own
+// other end) names that end of itself, which a reader follows round; no other written link
+// names its own road, nor, from a connecting road, its own junction.
 // Contact points are the ends the movements join, whatever the map's own link says.
 #pragma once
 
