@@ -113,7 +113,9 @@ def loop_network_read(seed: int, folder: str):
 def test_carla_follows_generated_loops_and_short_pieces_only_where_the_map_leads(tmp_path):
     """generated_networks.loop_network, every seed of LOOP_SEEDS: each has a loop road and a
     short piece both of whose ends meet one junction; CARLA's parser follows on the export no
-    pair of lanes the map does not join, and every movement the format warnings do not name."""
+    pair of lanes the map does not join, and every movement the format warnings do not name
+    (each lane's movement into an arm has a connecting road of its own, so an end of several
+    lanes leads into several, of which its link names one)."""
     pytest.importorskip("carla")
     with concurrent.futures.ProcessPoolExecutor(2) as pool:
         found = list(pool.map(loop_network_read, generated_networks.LOOP_SEEDS,
