@@ -187,8 +187,10 @@ std::vector<std::string> opendrive_format_warnings(const core::Map& map,
   // find: neither that lane's link says them, nor does its road's link lead into a junction
   // holding a connection into the road they enter whose lane's link names the lane back.
   std::unordered_set<const core::LaneConnection*> named_above;
-  for (const RoadLinks::Split& split : links.splits()) {
-    named_above.insert(split.unfollowed.begin(), split.unfollowed.end());
+  for (const auto* list : {&links.splits(), &links.loops()}) {
+    for (const RoadLinks::Split& split : *list) {
+      named_above.insert(split.unfollowed.begin(), split.unfollowed.end());
+    }
   }
   std::unordered_set<core::RoadId> connected;  // connecting roads of the connections written
   for (const auto& [junction, list] : junction_records) {
@@ -273,6 +275,20 @@ std::vector<std::string> opendrive_format_warnings(const core::Map& map,
         road_end(split.at), road_end(split.named),
         support::counted(split.unfollowed.size(), "movement", "movements"),
         named(split.unfollowed)));
+  }
+
+  // Road ends whose movements leave into several connecting roads of a junction that also
+  // enters the road at its other end (road_links.hpp).
+  for (const RoadLinks::Split& loop : links.loops()) {
+    out.push_back(support::format(
+        "{} meets junction {} at both ends, and a reader following a road's link into a "
+        "junction takes every connecting road there that joins the lane it leaves by, at either "
+        "end of the road: the {} is written linked to the {} alone, so a reader following its "
+        "links does not find the {} into the other {}: {}",
+        loop.at.road, loop.junction, road_end(loop.at), road_end(loop.named),
+        support::counted(loop.unfollowed.size(), "movement", "movements"),
+        support::counted(loop.entered.size() - 1, "road end", "road ends"),
+        named(loop.unfollowed)));
   }
 
   // Junctions that roads name or hold and that hold no connection, except those joining

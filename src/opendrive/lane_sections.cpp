@@ -77,7 +77,8 @@ bool lane_link_resolves(const core::Map& map, const RoadLinks& links, const core
   if (target == nullptr || target->road != other.road || target->end != other_end) return false;
   const core::Road* other_road = map.roads.get(other.road);
   if (other_road == nullptr) return false;
-  if (target->end == core::End::Start && core::starts_without_lanes(*other_road)) return false;
+  // Into a road whose lanes start past its start, the link finds the lane in the first
+  // section that holds it (its first section as the map has it), as a reader looks for it.
   const std::uint64_t end_section = target->end == core::End::Start
                                         ? 0
                                         : std::max<std::size_t>(other_road->sections.size(), 1) - 1;

@@ -39,9 +39,11 @@ support::Result<void, OpenDriveExportError> write_lane(ExportContext& context,
 // road's end, to the section of the road its link there names at the end that link gives (the
 // link written, road_links.hpp), and its number finds `other` only there, and only at that
 // end (a link to the other end of a road of one section finds the lane but joins another pair
-// of ends, which may run against the lanes' ways). A road's start whose written section holds
-// no lane (core::starts_without_lanes) finds no lane either way. Other lane connections are not
-// written as lane links.
+// of ends, which may run against the lanes' ways). A lane link out of a road's start whose
+// written first section holds no lane (core::starts_without_lanes) finds no lane (a reader
+// takes the lane for one of a section inside the road, and looks in the section before it);
+// one into such a start finds the lane in the first section that holds it. Other lane
+// connections are not written as lane links.
 bool lane_link_resolves(const core::Map& map, const RoadLinks& links, const core::Road& road,
                         const core::Lane& lane, core::End touched, const core::Lane& other,
                         core::End other_end);

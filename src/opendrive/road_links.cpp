@@ -60,9 +60,12 @@ bool holds(const std::vector<core::RoadEndpoint>& list, const core::RoadEndpoint
 // of them, those the movements leaving the road there enter (with those movements), and those
 // the movements entering it leave. A movement into a lane that does not begin or end its road
 // there, or into the same road, is one no road link can say (a road link naming its own road
-// leads a reader round in it), and is not counted.
+// leads a reader round in it, unless it joins the road's other end: a ring), and is not
+// counted.
 struct EndTouches {
   std::vector<core::RoadEndpoint> all;
+  // Whether a movement through the end joins the road's own other end (a ring).
+  bool round = false;
   std::vector<core::RoadEndpoint> out;
   std::vector<core::RoadEndpoint> in;
   // By position in `out`, the movements into that road end.
@@ -96,7 +99,10 @@ EndTouches end_touches(const core::Map& map, const ConnectionIndex& connections,
     const core::Lane* lane = map.lanes.get(other.lane);
     const core::Road* other_road = lane != nullptr ? map.roads.get(lane->road) : nullptr;
     if (other_road == nullptr || lane->section != end_section(*other_road, other.end)) return;
-    if (other_road->id == road.id) return;
+    if (other_road->id == road.id) {
+      touches.round = touches.round || other.end != end;
+      return;
+    }
     const core::RoadEndpoint target{other_road->id, other.end};
     add_once(touches.all, target);
     const double gap = movement_gap(map, c);
@@ -270,6 +276,11 @@ std::optional<core::RoadEndpoint> straight_over(const core::Map& map, const EndT
 Link ordinary_link(const core::Map& map, const core::Road& road, core::End end,
                    const EndTouches& touches, RoadLinks::Direct& direct) {
   const Link& own = own_link(road, end);
+  // A ring: its movements there lead only round into its own other end, which a reader
+  // follows as it follows a link to another road.
+  if (touches.all.empty() && touches.round) {
+    return core::LinkTarget{core::RoadEndpoint{road.id, other_end(end)}};
+  }
   if (const core::RoadEndpoint* named = named_road_end(own)) {
     if (const auto joined = joined_end_of(touches, named->road)) {
       return core::LinkTarget{core::RoadEndpoint{named->road, *joined}};
@@ -301,13 +312,15 @@ Link ordinary_link(const core::Map& map, const core::Road& road, core::End end,
   return lanes_at(road, end) ? std::nullopt : own;
 }
 
-// The link as written: never naming its own road (a reader would go round in it) nor, from a
-// connecting road, its own junction (a road of a junction does not lead into it); such a link
-// is left out.
-Link sound(const core::Road& road, const Link& link) {
+// The link as written: never naming its own road at the same end, nor, from a connecting road,
+// its own road at all (a reader would go round in it) or its own junction (a road of a junction
+// does not lead into it); such a link is left out. A road outside junctions whose end names its
+// own other end is a ring, which a reader follows round.
+Link sound(const core::Road& road, core::End end, const Link& link) {
   const core::RoadEndpoint* named = named_road_end(link);
   const core::JunctionId* junction = named_junction(link);
-  if ((named != nullptr && named->road == road.id) ||
+  if ((named != nullptr && named->road == road.id &&
+       (road.junction || named->end == end)) ||
       (junction != nullptr && road.junction == *junction)) {
     return std::nullopt;
   }
@@ -370,7 +383,7 @@ RoadLinks::RoadLinks(const core::Map& map, const ConnectionIndex& connections) :
       const EndTouches& touches = touched[p][slot(end)];
       Link& link = links_[p][slot(end)];
       if (!road.junction) {
-        link = sound(road, ordinary_link(map, road, end, touches, direct_));
+        link = sound(road, end, ordinary_link(map, road, end, touches, direct_));
       } else if (touches.all.size() == 1) {
         // A connecting road whose end joins one end of one road names it, unless its other
         // end joins that same road end alone too (a road folded back on itself).
@@ -379,42 +392,63 @@ RoadLinks::RoadLinks(const core::Map& map, const ConnectionIndex& connections) :
         const bool folded = far.all.size() == 1 ? far.all.front() == touches.all.front()
                                                 : far_named != nullptr &&
                                                       *far_named == touches.all.front();
-        link = sound(road, folded ? own_link(road, end)
-                                  : Link(core::LinkTarget{touches.all.front()}));
+        link = sound(road, end, folded ? own_link(road, end)
+                                       : Link(core::LinkTarget{touches.all.front()}));
       } else if (touches.all.empty()) {
         // No movement leaves or enters it there: a link would lead a reader nowhere, and one
         // building ways from links alone would make some (an end with no lane keeps the map's
         // link, which leads no lane anywhere).
-        link = lanes_at(road, end) ? std::nullopt : sound(road, own_link(road, end));
+        link = lanes_at(road, end) ? std::nullopt : sound(road, end, own_link(road, end));
       } else {
         several.emplace_back(p, end);
       }
     }
     ++p;
   }
-  // A road outside junctions written linked to one junction at both ends is one a reader
-  // follows wrongly: it takes the junction's connections from the road for either end (CARLA's
-  // parser leads lanes leaving by one end into the connecting roads at the other). Where the
-  // movements through one of its ends join one end of one connecting road of that junction, that
-  // end names the connecting road itself, its lane links with it: the one its movements leave
-  // into, else, with none leaving, the one they come from.
+  // A reader following a road's link into a junction takes every connecting road of the
+  // junction whose own links join the lane it leaves by, at whichever end of the road they join
+  // it (CARLA's parser reads no more of a connection than its connecting road). So a road
+  // outside junctions whose link at one end names a junction whose connecting roads enter it
+  // at its other end (a loop between two arms of one junction, or a short piece between two of
+  // its connecting roads) would be led from the lanes leaving by that end into the connecting
+  // roads that enter those lanes far behind it. That end names instead the road end its
+  // movements leave into, the one most of them enter (the first met of equals: the others are
+  // not found, loops() below), or, with none leaving, the one they come from whose lanes meet
+  // it nearest.
   p = 0;
   for (const core::Road& road : map.roads) {
-    auto& ends = links_[p];
-    const core::JunctionId* first = named_junction(ends[0]);
-    const core::JunctionId* last = named_junction(ends[1]);
-    if (!road.junction && first != nullptr && last != nullptr && *first == *last) {
-      const core::JunctionId junction = *first;
-      for (const core::End end : {core::End::Start, core::End::End}) {
-        const EndTouches& touches = touched[p][slot(end)];
-        const std::vector<core::RoadEndpoint>& way = touches.out.empty() ? touches.all
-                                                                         : touches.out;
-        if (way.size() != 1) continue;
-        const core::Road* joined = map.roads.get(way.front().road);
-        if (joined == nullptr || joined->junction != junction) continue;
-        ends[slot(end)] = core::LinkTarget{way.front()};
-        break;
+    std::array<Link, 2> written = links_[p];
+    for (const core::End end : {core::End::Start, core::End::End}) {
+      const core::JunctionId* junction = named_junction(written[slot(end)]);
+      if (road.junction || junction == nullptr) continue;
+      const EndTouches& behind = touched[p][slot(other_end(end))];
+      const bool entered_behind =
+          std::any_of(behind.in.begin(), behind.in.end(), [&](const core::RoadEndpoint& from) {
+            const core::Road* entering = map.roads.get(from.road);
+            return entering != nullptr && entering->junction == *junction;
+          });
+      if (!entered_behind) continue;
+      const EndTouches& touches = touched[p][slot(end)];
+      Link& link = links_[p][slot(end)];
+      if (touches.out.empty()) {
+        link = touches.in.empty()
+                   ? std::nullopt
+                   : Link(core::LinkTarget{touches.in[nearest_of(touches.in_nearest)]});
+        continue;
       }
+      std::size_t most = 0;
+      for (std::size_t k = 1; k < touches.out.size(); ++k) {
+        if (touches.out_movements[k].size() > touches.out_movements[most].size()) most = k;
+      }
+      link = core::LinkTarget{touches.out[most]};
+      if (touches.out.size() < 2) continue;
+      Split loop{{road.id, end}, *junction, touches.out[most], touches.out, {}};
+      for (std::size_t k = 0; k < touches.out.size(); ++k) {
+        if (k == most) continue;
+        const auto& movements = touches.out_movements[k];
+        loop.unfollowed.insert(loop.unfollowed.end(), movements.begin(), movements.end());
+      }
+      loops_.push_back(std::move(loop));
     }
     ++p;
   }
@@ -441,7 +475,7 @@ RoadLinks::RoadLinks(const core::Map& map, const ConnectionIndex& connections) :
   for (const auto& [q, end] : several) {
     const core::Road& road = map.roads[q];
     const EndTouches& touches = touched[q][slot(end)];
-    const Link own = sound(road, own_link(road, end));
+    const Link own = sound(road, end, own_link(road, end));
     const core::RoadEndpoint here{road.id, end};
     // The roads entering here through a junction, which need this end to name them.
     std::vector<core::RoadEndpoint> needing;

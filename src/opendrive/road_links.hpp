@@ -6,6 +6,10 @@
 //  - the road's link names a junction, that junction holds a connection from the road into
 //    the road entered, and that road's link at the end entered names the road it comes from,
 //    its lane's link naming the lane the movement leaves.
+// A reader following a road's link into a junction takes every connecting road of it whose
+// own links join the lane it leaves by, at either end of the road: so a road end whose link
+// would name a junction whose connecting roads enter the road at its other end (a road both of
+// whose ends meet one junction) names instead the road end its movements leave into (loops()).
 // So a connecting road's end that joins one end of one other road names that road end; one
 // that leads on into several roads names a junction (chains of connecting roads become
 // connections of that junction, junction_writer.hpp); one entered from several roads names
@@ -20,7 +24,9 @@
 // they join straight, so that both roads of such a movement are linked to each other; and no
 // road end is linked where no movement of the map leaves or enters it through that link (a
 // reader would find no way on there, and one building ways from road links alone would make
-// some). No written link names its own road, nor, from a connecting road, its own junction.
+// some). A ring (a road outside junctions whose movements at an end lead only into its own
+// other end) names that end of itself, which a reader follows round; no other written link
+// names its own road, nor, from a connecting road, its own junction.
 // Contact points are the ends the movements join, whatever the map's own link says.
 #pragma once
 
@@ -67,10 +73,16 @@ class RoadLinks {
   // junctions straight (a direct junction).
   bool joins_roads_directly(const core::JunctionId& junction) const;
   const std::vector<Split>& splits() const { return direct_.splits; }
+  // The road ends outside junctions whose link would name a junction whose connecting roads
+  // also enter the road at its other end, and whose movements leave into several road ends:
+  // the end names the one most of them enter (`named`), and a reader following it does not
+  // find those into the others (`unfollowed`). In road order, each road's start first.
+  const std::vector<Split>& loops() const { return loops_; }
 
  private:
   const core::Map* map_;
   Direct direct_;
+  std::vector<Split> loops_;
   // By road position, the predecessor then the successor.
   std::vector<std::array<std::optional<core::LinkTarget>, 2>> links_;
 };

@@ -374,9 +374,15 @@ def ends(w):
     return [[p.transform.location.x, -p.transform.location.y] for p in (w, e)]
 pairs = [(a, b) for a, b in found.get_topology() if a.road_id != b.road_id]
 lane = lambda w: f"{w.road_id}/{w.section_id}/{w.lane_id}"
+# A lane led into a lane of its own road where that lane begins (a ring), not into its own last
+# point (a lane with no way on).
+round_ = [(a, b) for a, b in found.get_topology()
+          if a.road_id == b.road_id and a.section_id == b.section_id and abs(a.s - b.s) < 1e-6]
+walked = sys.argv[3:] != ["unwalked"]
 print(json.dumps({"roads": sorted({(a.road_id, b.road_id) for a, b in pairs}),
-                  "lanes": [ends(a) + ends(b) for a, b in pairs],
+                  "lanes": [ends(a) + ends(b) for a, b in pairs] if walked else [],
                   "followed": sorted({(lane(a), lane(b)) for a, b in pairs}),
+                  "round": sorted({(lane(a), lane(b)) for a, b in round_}),
                   "driven": sorted({lane(w) for w in found.generate_waypoints(2.0)})}))
 """
 
@@ -391,12 +397,18 @@ class CarlaTopology:
     # CARLA's parser drives (a waypoint of it every 2 m).
     followed: set[tuple[str, str]]
     driven: set[str]
+    # The pairs that lead a lane round into a lane of its own road where that one begins (a
+    # ring's link to itself).
+    round: set[tuple[str, str]]
 
 
-def carla_lanes(path: pathlib.Path) -> tuple[CarlaTopology | None, str]:
+def carla_lanes(path: pathlib.Path, walked: bool = True) -> tuple[CarlaTopology | None, str]:
     """CARLA's parser's topology of the file, in a process of its own, or None when it does
-    not read the file (or the wheel is not installed); and the parser's output."""
-    done = subprocess.run([sys.executable, "-c", _CARLA_TOPOLOGY, path.stem, str(path)],
+    not read the file (or the wheel is not installed); and the parser's output. Without
+    `walked`, its `lanes` are left empty (walking every lane to its end takes as long as
+    reading the file)."""
+    done = subprocess.run([sys.executable, "-c", _CARLA_TOPOLOGY, path.stem, str(path)]
+                          + ([] if walked else ["unwalked"]),
                           capture_output=True, text=True, timeout=600)
     output = done.stdout[-2000:] + done.stderr[-2000:]
     lines = done.stdout.splitlines()
@@ -405,7 +417,8 @@ def carla_lanes(path: pathlib.Path) -> tuple[CarlaTopology | None, str]:
     found = json.loads(lines[-1])
     return CarlaTopology({(str(a), str(b)) for a, b in found["roads"]},
                          [tuple(tuple(p) for p in pair) for pair in found["lanes"]],
-                         {tuple(pair) for pair in found["followed"]}, set(found["driven"])), output
+                         {tuple(pair) for pair in found["followed"]}, set(found["driven"]),
+                         {tuple(pair) for pair in found["round"]}), output
 
 
 def carla_topology(path: pathlib.Path) -> tuple[set[tuple[str, str]] | None, str]:
@@ -447,9 +460,7 @@ def movements_unfollowed(m, export: pathlib.Path, again: CarlaTopology, toleranc
     `tolerance`), both lanes CARLA's parser drives on the OpenDRIVE export `export`, that it
     does not follow there, save (with `named_pass`) those the export's format warnings name.
     Lanes are paired with the export's by its trace."""
-    links = json.loads(pathlib.Path(f"{export}.trace.json").read_text(encoding="utf-8"))["links"]
-    written = {link["ir"]: link["ref"][len("lane:"):] for link in links
-               if link["ir"].startswith("lane/") and link["ref"].startswith("lane:")}
+    written = written_lanes(export)
     said = "\n".join(m.format_warnings()) if named_pass else ""
     road_of = lambda lane: lane[len("lane/"):].rsplit("/", 1)[0]
     named = lambda lane: lane[len("lane/"):].replace("/", "_")
@@ -464,6 +475,23 @@ def movements_unfollowed(m, export: pathlib.Path, again: CarlaTopology, toleranc
         if (written[a], written[b]) not in again.followed:
             out.append((a, b))
     return out
+
+
+def written_lanes(export: pathlib.Path) -> dict[str, str]:
+    """From the OpenDRIVE export's trace, each lane's "road/section/number" there."""
+    links = json.loads(pathlib.Path(f"{export}.trace.json").read_text(encoding="utf-8"))["links"]
+    return {link["ir"]: link["ref"][len("lane:"):] for link in links
+            if link["ir"].startswith("lane/") and link["ref"].startswith("lane:")}
+
+
+def pairs_not_held(m, export: pathlib.Path, again: CarlaTopology) -> list[tuple[str, str]]:
+    """The pairs of lanes of two roads that CARLA's parser follows on the OpenDRIVE export
+    `export` and that no movement of the map joins (lanes paired with the map's by the
+    export's trace), however near their ends lie."""
+    of_map = {ref: lane for lane, ref in written_lanes(export).items()}
+    held = set(m.connections())
+    return sorted((a, b) for a, b in again.followed
+                  if a in of_map and b in of_map and (of_map[a], of_map[b]) not in held)
 
 
 def carla_joined_roads(path: pathlib.Path) -> set[tuple[str, str]]:

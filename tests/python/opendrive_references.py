@@ -18,9 +18,15 @@ def _sections(road) -> list[set[int]]:
 
 
 def _end_lanes(sections: list[set[int]], contact: str | None) -> set[int]:
+    """The lane numbers at the road's `contact` end: those of its first section at its start
+    (where that one holds the centre lane alone, before the road's lanes begin, those of the
+    first section that holds more, where CARLA's parser looks for a lane entered there), those
+    of its last section at its end."""
     if not sections:
         return set()
-    return sections[0] if contact == "start" else sections[-1] if contact == "end" else set()
+    if contact == "start":
+        return next((section for section in sections if section - {0}), sections[0])
+    return sections[-1] if contact == "end" else set()
 
 
 def dangling_references(text: str) -> list[str]:

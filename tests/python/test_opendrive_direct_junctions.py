@@ -186,7 +186,9 @@ def test_no_road_link_names_its_own_road_or_junction(name, tmp_path):
     """connecting_road_links_itself: road 1 -> junction 100 -> connecting road 3, whose
     successor is road 3 itself. The export links road 3's start to road 1's end, and CARLA's
     parser joins roads 1 and 3 both ways, as the map does. Whatever movements the map holds,
-    every one is read back or named in the format warnings."""
+    every one is read back or named in the format warnings. No link names its own road's same
+    end, nor, from a connecting road, its own road or junction; the ring's ends name each
+    other, as CARLA's parser follows them round."""
     if name == "ring_inline":
         path = tmp_path / "ring.xodr"
         path.write_text(RING, encoding="utf-8")
@@ -204,7 +206,10 @@ def test_no_road_link_names_its_own_road_or_junction(name, tmp_path):
     for road in etree.parse(str(exported)).getroot().iter("road"):
         for end in road.findall("link/*"):
             kind, element = end.get("elementType"), end.get("elementId")
-            assert not (kind == "road" and element == road.get("id")), road.get("id")
+            if kind == "road" and element == road.get("id"):
+                assert road.get("junction") == "-1", road.get("id")
+                assert end.get("contactPoint") == {"predecessor": "end",
+                                                   "successor": "start"}[end.tag]
             assert not (kind == "junction" and element == road.get("junction")), road.get("id")
 
     _, roads = numbering(m, tmp_path / "numbered.xodr")

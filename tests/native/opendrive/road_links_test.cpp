@@ -30,6 +30,13 @@ void add_junction(core::Map& map, const core::JunctionId& id,
                                           std::nullopt});
 }
 
+// A straight connecting road of junction j with one lane, on its right.
+core::LaneId connecting(core::Map& map, const char* id, core::Point3 from, core::Point3 to) {
+  core::Road& road = add_road(map, id, line(from, to));
+  road.junction = kJ;
+  return add_lane(map, road, Side::Right, 1).id;
+}
+
 // A lane each way on the road: lane 1 on its right (forward), then lane 1 on its left.
 std::pair<core::LaneId, core::LaneId> two_way(core::Map& map, core::Road& road) {
   const core::LaneId right = add_lane(map, road, Side::Right, 1).id;
@@ -224,12 +231,13 @@ TEST(RoadLinks, ARoadEndADirectJunctionLeadsIntoSeveralRoadsNamesTheOneMostEnter
                 "not find the 1 movement into the others: connection/1"}));
 }
 
-TEST(RoadLinks, NoLinkNamesItsOwnRoadNorAConnectingRoadsOwnJunction) {
+TEST(RoadLinks, AConnectingRoadNamesNeitherItselfNorItsJunctionAndARingItsOwnOtherEnd) {
   // Connecting road c of junction j links its start to a's end and its end to its own start,
   // and its lanes lead from its end back into its start; road r links its end to its own
-  // start, its lane likewise. Neither names itself, nor c its own junction: c's start names
-  // a's end, where its movements to and from a join, and the movements into themselves are
-  // named as not written.
+  // start, its lane likewise. c names neither itself nor its own junction: its start names
+  // a's end, where its movements to and from a join, and the movements into itself are named
+  // as not written. r, a ring, names its own start at its end and its own end at its start,
+  // with its lane's links, as a reader follows it round.
   core::Map map;
   core::Road& a = add_road(map, "a", line({0, 0, 0}, {20, 0, 0}));
   a.link.successor = kJ;
@@ -254,13 +262,13 @@ TEST(RoadLinks, NoLinkNamesItsOwnRoadNorAConnectingRoadsOwnJunction) {
   EXPECT_EQ(lane_link(document, 1, "predecessor"), -1);
   EXPECT_EQ(lane_link(document, 1, "predecessor", "left"), 1);
   EXPECT_EQ(link_of(document, 1, "successor"), "");
-  EXPECT_EQ(link_of(document, 2, "successor"), "");
+  EXPECT_EQ(link_of(document, 2, "successor"), "road 2 start");
+  EXPECT_EQ(link_of(document, 2, "predecessor"), "road 2 end");
+  EXPECT_EQ(lane_link(document, 2, "successor"), -1);
+  EXPECT_EQ(lane_link(document, 2, "predecessor"), -1);
   EXPECT_EQ(connections_of(document), (std::vector<std::string>{"0 1 start"}));
   EXPECT_EQ(opendrive_format_warnings(map),
             (std::vector<std::string>{
-                "1 lane connection outside a junction joins lanes whose roads' links do not lead "
-                "to each other there, so no lane link can say it and it is not written: "
-                "connection/4",
                 "2 lane connections in junctions lead on from a connecting road to a lane its "
                 "road's links do not lead to, and no junction connection a reader can follow "
                 "says them, so they are not written: connection/2, connection/3"}));
@@ -298,14 +306,9 @@ TEST(RoadLinks, ARoadIsNotLinkedToOneJunctionAtBothEnds) {
   a.link.predecessor = kJ;
   a.link.successor = kJ;
   const core::LaneId a1 = add_lane(map, a, Side::Right, 1).id;
-  const auto connecting = [&](const char* id, core::Point3 from, core::Point3 to) {
-    core::Road& road = add_road(map, id, line(from, to));
-    road.junction = kJ;
-    return add_lane(map, road, Side::Right, 1).id;
-  };
-  const core::LaneId c1 = connecting("c", {-10, 0, 0}, {0, 0, 0});
-  const core::LaneId d1 = connecting("d", {-10, -10, 0}, {0, 0, 0});
-  const core::LaneId e1 = connecting("e", {20, 0, 0}, {30, 0, 0});
+  const core::LaneId c1 = connecting(map, "c", {-10, 0, 0}, {0, 0, 0});
+  const core::LaneId d1 = connecting(map, "d", {-10, -10, 0}, {0, 0, 0});
+  const core::LaneId e1 = connecting(map, "e", {20, 0, 0}, {30, 0, 0});
   add_junction(map, kJ, {core::RoadId("road/c"), core::RoadId("road/d"), core::RoadId("road/e")});
   add_connection(map, c1, End::End, a1, End::Start, kJ);
   add_connection(map, d1, End::End, a1, End::Start, kJ);
@@ -314,6 +317,37 @@ TEST(RoadLinks, ARoadIsNotLinkedToOneJunctionAtBothEnds) {
   EXPECT_EQ(link_of(document, 0, "predecessor"), "junction 4");
   EXPECT_EQ(link_of(document, 0, "successor"), "road 3 start");
   EXPECT_EQ(lane_link(document, 0, "successor"), -1);
+}
+
+TEST(RoadLinks, ARoadEndWhoseJunctionEntersTheRoadBehindItNamesTheRoadItLeavesInto) {
+  // Road a lies between two ends of junction j: its start is entered from connecting road c,
+  // its end leads into connecting roads e and f. A reader following a's end into j would take
+  // c too (its links join a's lane, at a's start), so a's end names e, the first its movements
+  // enter, with its lane link, and the format warnings name the movement into f; a's start,
+  // which no lane leaves, names j.
+  core::Map map;
+  core::Road& a = add_road(map, "a", line({0, 0, 0}, {20, 0, 0}));
+  a.link.predecessor = kJ;
+  a.link.successor = kJ;
+  const core::LaneId a1 = add_lane(map, a, Side::Right, 1).id;
+  const core::LaneId c1 = connecting(map, "c", {-10, 0, 0}, {0, 0, 0});
+  const core::LaneId e1 = connecting(map, "e", {20, 0, 0}, {30, 0, 0});
+  const core::LaneId f1 = connecting(map, "f", {20, 0, 0}, {30, 10, 0});
+  add_junction(map, kJ, {core::RoadId("road/c"), core::RoadId("road/e"), core::RoadId("road/f")});
+  add_connection(map, c1, End::End, a1, End::Start, kJ);
+  add_connection(map, a1, End::End, e1, End::Start, kJ);
+  add_connection(map, a1, End::End, f1, End::Start, kJ);
+  const OpenDriveDocument document = export_document(map);
+  EXPECT_EQ(link_of(document, 0, "predecessor"), "junction 4");
+  EXPECT_EQ(link_of(document, 0, "successor"), "road 2 start");
+  EXPECT_EQ(lane_link(document, 0, "successor"), -1);
+  EXPECT_EQ(opendrive_format_warnings(map),
+            (std::vector<std::string>{
+                "road/a meets junction junction/j at both ends, and a reader following a road's "
+                "link into a junction takes every connecting road there that joins the lane it "
+                "leaves by, at either end of the road: the end of road/a is written linked to "
+                "the start of road/e alone, so a reader following its links does not find the 1 "
+                "movement into the other 1 road end: connection/2"}));
 }
 
 }  // namespace
