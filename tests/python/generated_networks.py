@@ -9,11 +9,18 @@ from the seed's own stream, so a seed always gives the same network.
     m, refused = network(seed)       # a Map that validates, and the pairs left out
     m = turn_placement(90, 4.0, 2)   # two roads joined round one turn (tight_turn_lanelets.py)
     m, refused = signalised_network(seed)   # tight junctions, every arm signalised
+    m, refused = loop_network(seed)         # the same, with roads whose two ends meet one junction
 
 `signalised_network` draws tighter junctions, their arms ending 2 to 12 m from the middle and
 leaving it 30 to 150 degrees from an arm it has, with a traffic light, its rule and a stop
 line on every lane that arrives at a junction, as a user signals a crossroads; the tables of
 SUMO's traffic over them take every seed of SIGNALISED_SEEDS.
+
+`loop_network` draws smaller signalised networks (1 or 2 junctions, 2 to 4 roads between
+them) whose every junction also has a road both of whose ends meet it: a loop leaving by one new arm and coming back by another, joined to every other
+arm through it, and a short piece of 0.5 to 3 m across its middle between the two arms farthest
+apart, joined to those two, so that it lies between two of its connecting roads (a median's
+gap, say); its tables take every seed of LOOP_SEEDS.
 
 Each seed's map is small (a few hundred metres across) so that a table of them runs in seconds
 through a real consumer.
@@ -34,10 +41,16 @@ APART = 140.0           # metres between junctions, about
 SIGNALISED_REACH = (2.0, 12.0)
 SIGNALISED_TURN = (30.0, 150.0)  # degrees between a new arm and one the junction has
 SIGNALISED_SEEDS = range(40)
+LOOP_JUNCTIONS = (1, 2)
+LOOP_ROADS = (2, 4)
+LOOP_REACH = (6.0, 14.0)
+LOOP_LANES = (1, 2)      # a direction, on a loop or a short piece
+SHORT_PIECE = (0.5, 3.0)  # metres
+LOOP_SEEDS = range(40)
 
 
-def _lanes(rng) -> list:
-    forward, backward = rng.randint(*LANES), rng.randint(*LANES)
+def _lanes(rng, lanes=LANES) -> list:
+    forward, backward = rng.randint(*lanes), rng.randint(*lanes)
     width = lambda: round(rng.uniform(2.75, 3.75), 2)
     return ([Lane(width(), "backward") for _ in range(backward)]
             + [Lane(width(), "forward") for _ in range(forward)])
@@ -88,14 +101,15 @@ def _points(rng, start, start_heading, end, end_heading):
     return [(round(x, 3), round(y, 3), 0.0) for x, y in points]
 
 
-def _draw(rng, reach=ARM_REACH, turn=None):
+def _draw(rng, reach=ARM_REACH, turn=None, loops=False):
     """The roads of one network: [(name, lanes, points, ((end, junction), ...))], a road's
     ends at junctions ("start" or "end", and the junction's number) last; arms end `reach`
-    metres from a junction's middle, at `turn` (see _arm)."""
-    places = _junction_places(rng, rng.randint(*JUNCTIONS))
+    metres from a junction's middle, at `turn` (see _arm). With `loops`, LOOP_JUNCTIONS and
+    LOOP_ROADS, and every junction also has a loop and a short piece (_loop_roads)."""
+    places = _junction_places(rng, rng.randint(*(LOOP_JUNCTIONS if loops else JUNCTIONS)))
     arms: list[list[float]] = [[] for _ in places]
     roads = []
-    count = max(rng.randint(*ROADS), len(places) - 1)
+    count = max(rng.randint(*(LOOP_ROADS if loops else ROADS)), len(places) - 1)
     for r in range(count):
         # A chain through every junction first, then roads between any two or out to an end.
         if r < len(places) - 1:
@@ -126,7 +140,69 @@ def _draw(rng, reach=ARM_REACH, turn=None):
             points = _points(rng, start, out, end, into + math.pi)
         roads.append((f"r{r}", _lanes(rng), points,
                       (("start", ends[0][0]),) + ((("end", ends[1][0]),) if ends[1] else ())))
+    if loops:
+        roads += _loop_roads(rng, places, arms, reach, turn, roads)
     return roads
+
+
+def _loop_roads(rng, places, arms, reach, turn, roads):
+    """At every junction, a loop road leaving it along a new arm, out 35 to 70 m and back
+    along another, and a short piece of SHORT_PIECE metres between the ends of the two arms
+    of `roads` and the loop farthest apart round the junction, across its middle from one
+    toward the other; both with LOOP_LANES lanes a direction and their two ends at that
+    junction."""
+    added = []
+    for k, (mx, my) in enumerate(places):
+        out, back = _arm(rng, arms[k], None, turn), _arm(rng, arms[k], None, turn)
+        r_out, r_back = rng.uniform(*reach), rng.uniform(*reach)
+        start = (mx + r_out * math.cos(out), my + r_out * math.sin(out))
+        end = (mx + r_back * math.cos(back), my + r_back * math.sin(back))
+        lead = rng.uniform(12, 20)
+        middle = math.atan2(math.sin(out) + math.sin(back), math.cos(out) + math.cos(back))
+        apex = rng.uniform(35, 70)
+        points = [start, (start[0] + lead * math.cos(out), start[1] + lead * math.sin(out)),
+                  (mx + apex * math.cos(middle), my + apex * math.sin(middle)),
+                  (end[0] + lead * math.cos(back), end[1] + lead * math.sin(back)), end]
+        added.append((f"loop{k}", _lanes(rng, LOOP_LANES),
+                      [(round(x, 3), round(y, 3), 0.0) for x, y in points],
+                      (("start", k), ("end", k))))
+        ends = [points[0] if end == "start" else points[-1]
+                for _, _, points, at in roads + added for end, junction in at if junction == k]
+        turned = lambda p, q: abs(math.remainder(math.atan2(p[1] - my, p[0] - mx)
+                                                 - math.atan2(q[1] - my, q[0] - mx), math.tau))
+        a, b = max(((p, q) for i, p in enumerate(ends) for q in ends[i + 1:]),
+                   key=lambda pq: turned(*pq))
+        heading, length = math.atan2(b[1] - a[1], b[0] - a[0]), rng.uniform(*SHORT_PIECE)
+        cx, cy = (a[0] + b[0]) / 2, (a[1] + b[1]) / 2
+        dx, dy = length / 2 * math.cos(heading), length / 2 * math.sin(heading)
+        added.append((f"short{k}", _lanes(rng, LOOP_LANES),
+                      [(round(cx - dx, 3), round(cy - dy, 3), 0.0),
+                       (round(cx + dx, 3), round(cy + dy, 3), 0.0)],
+                      (("start", k), ("end", k))))
+    return added
+
+
+def _through_short_pieces(roads, pairs):
+    """The pairs, those with a short piece's end kept only where the other arm's end lies
+    straight behind its start or ahead of its end (the two arms _loop_roads laid it between)."""
+    by_name = {name: points for name, _, points, _ in roads}
+
+    def point(arm):
+        points = by_name[arm[0]]
+        return points[0] if arm[1] == "start" else points[-1]
+
+    def lined_up(short, other):
+        p, q = by_name[short[0]][0], by_name[short[0]][-1]
+        along = (q[0] - p[0], q[1] - p[1])
+        far = point(other)
+        to = (far[0] - q[0], far[1] - q[1]) if short[1] == "end" else (p[0] - far[0], p[1] - far[1])
+        cross, dot = along[0] * to[1] - along[1] * to[0], along[0] * to[0] + along[1] * to[1]
+        return dot > 0 and abs(cross) < 0.02 * dot
+
+    def through(x, y):
+        return not x[0].startswith("short") or (y[0] != x[0] and lined_up(x, y))
+
+    return [(x, y, j) for x, y, j in pairs if through(x, y) and through(y, x)]
 
 
 def _built(roads, pairs, name):
@@ -170,33 +246,54 @@ def signalised_network(seed: int) -> tuple[Map, list]:
     arriving at a junction under a traffic light with its rule and stop line, built and
     validated, and the arm pairs left out because `connect` refuses them."""
     roads, kept, refused = _network(seed + 100_000, SIGNALISED_REACH, SIGNALISED_TURN)
-    m, handles = _built_with_handles(roads, kept, f"signalised{seed}")
-    for name, lanes, _, ends in roads:
+    return _signalised(roads, kept, f"signalised{seed}"), refused
+
+
+def loop_network(seed: int) -> tuple[Map, list]:
+    """The seed's signalised network (as signalised_network's, its arms ending LOOP_REACH
+    metres from a junction's middle) with a loop road and a short piece at every junction,
+    each with both ends there (_loop_roads), built and validated, and the arm pairs left out
+    because `connect` refuses them (a road's two ends among them: a lane cannot continue into
+    itself). A short piece is joined only to the two arms it lies between, a loop to every
+    arm."""
+    roads, kept, refused = _network(seed + 200_000, LOOP_REACH, SIGNALISED_TURN, loops=True)
+    return _signalised(roads, kept, f"loops{seed}"), refused
+
+
+def _signalised(roads, kept, name):
+    """The network built, every lane arriving at a junction under a traffic light with its rule
+    and stop line (1 m back from the end, a quarter of the road's length on a shorter road),
+    and validated."""
+    m, handles = _built_with_handles(roads, kept, name)
+    for road_name, lanes, points, ends in roads:
+        length = sum(math.dist(p[:2], q[:2]) for p, q in zip(points, points[1:]))
+        setback = min(1.0, length / 4)
         for end, _ in ends:
             # A road's forward lanes arrive at its end, its backward lanes at its start.
             direction = "forward" if end == "end" else "backward"
             for index, lane in enumerate(lanes):
                 if lane.direction != direction:
                     continue
-                ref = handles[name].lane(index)
-                light = m.add_traffic_light(ref, end, setback=1.0)
+                ref = handles[road_name].lane(index)
+                light = m.add_traffic_light(ref, end, setback=setback)
                 m.add_traffic_light_rule([light], [ref],
-                                         stop_line=m.add_stop_line(ref, end, setback=1.0))
+                                         stop_line=m.add_stop_line(ref, end, setback=setback))
     m.validate()
-    return m, refused
+    return m
 
 
-def _network(seed: int, reach, turn):
+def _network(seed: int, reach, turn, loops=False):
     rng = random.Random(seed)
     while True:
         try:
-            roads = _draw(rng, reach, turn)
+            roads = _draw(rng, reach, turn, loops)
             _built(roads, [], "roads").validate()
         except (ValueError, LookupError):
             continue  # a corner that cannot be rounded, or roads the map refuses: drawn again
         break
     kept, refused = [], []
-    for pair in _arm_pairs(roads):
+    pairs = _arm_pairs(roads)
+    for pair in _through_short_pieces(roads, pairs) if loops else pairs:
         try:
             two = [r for r in roads if r[0] in (pair[0][0], pair[1][0])]
             _built(two, [pair], "pair").validate()
