@@ -1,5 +1,6 @@
 #include "sumo/inner_roads.hpp"
 
+#include <algorithm>
 #include <cstddef>
 #include <deque>
 #include <string>
@@ -18,6 +19,20 @@ bool stands_for_junction(const SumoNode& node) {
   return node.junction.has_value() || !node.joined_junctions.empty();
 }
 
+// Whether two nodes stand for one junction: one node, or two of its places (junction_parts.hpp).
+bool one_junction(const SumoNode& a, const SumoNode& b) {
+  const auto holds = [](const SumoNode& node, const core::JunctionId& junction) {
+    return node.junction == junction ||
+           std::find(node.joined_junctions.begin(), node.joined_junctions.end(), junction) !=
+               node.joined_junctions.end();
+  };
+  if (a.junction && holds(b, *a.junction)) return true;
+  for (const core::JunctionId& junction : a.joined_junctions) {
+    if (holds(b, junction)) return true;
+  }
+  return false;
+}
+
 // Whether the middle of one of the edge's lanes lies inside the ring.
 bool lane_inside(const SumoEdge& edge, const std::vector<core::Point3>& ring) {
   for (const SumoLane& lane : edge.lanes) {
@@ -32,9 +47,9 @@ bool lane_inside(const SumoEdge& edge, const std::vector<core::Point3>& ring) {
 // The edges at each node, by node id.
 using NodeEdges = std::unordered_map<std::string, std::vector<std::size_t>>;
 
-// Whether `from` is the junction's node `node`, or leads there over nodes that stand for no
-// junction, along edges other than those of edge `own`'s road section (its other direction runs
-// between the same nodes).
+// Whether `from` is the junction's node `node`, or another node of its junction, or leads to one
+// over nodes that stand for no junction, along edges other than those of edge `own`'s road
+// section (its other direction runs between the same nodes).
 bool reaches(const SumoNetwork& network, const NodeEdges& at, std::size_t own,
              const std::string& from, const std::string& node) {
   std::unordered_set<std::string> seen{from};
@@ -42,8 +57,9 @@ bool reaches(const SumoNetwork& network, const NodeEdges& at, std::size_t own,
   while (!open.empty()) {
     const std::string& here = *open.front();
     open.pop_front();
-    if (here == node) return true;
-    if (stands_for_junction(network.nodes.at(here))) continue;
+    const SumoNode& there = network.nodes.at(here);
+    if (here == node || one_junction(there, network.nodes.at(node))) return true;
+    if (stands_for_junction(there)) continue;
     const auto found = at.find(here);
     if (found == at.end()) continue;
     for (const std::size_t e : found->second) {

@@ -13,9 +13,12 @@
 // at their length (folded_roads.hpp folds a road too short for an edge the same way).
 //
 // A road is taken in where an edge of it lies with the middle of one of its lanes inside the
-// outline of a junction's node it starts or ends at, and its other end reaches that node too:
-// is that node, or leads there over nodes that stand for no junction (along roads joined end
-// to end, which are taken in in turn once they start and end at it). Whether a road lies
+// outline of a junction's node it starts or ends at, and its other end reaches that junction
+// too: is that node or another of the junction's places (a short piece between two of its
+// connecting roads parts a junction whose movements it passes), or leads there over nodes that
+// stand for no junction (along roads joined end to end, which are taken in in turn once they
+// start and end at it). Its ends are then joined into that node, and so are the junction's
+// places its ends took. Whether a road lies
 // inside an outline is known once the outlines are drawn, and taking one in redraws them:
 // build_sumo_network builds again with the roads found, until no more are.
 #pragma once

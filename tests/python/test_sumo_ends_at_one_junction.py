@@ -1,5 +1,7 @@
 """Roads whose two ends meet one junction, and road ends a file links that lie apart, in the
-SUMO export as netconvert builds it.
+SUMO export as netconvert builds it; and a table of generated networks, every seed of
+LOOP_SEEDS as it comes, each junction with a loop road between two of its arms and a short
+piece across its middle between two of its connecting roads.
 
 A converter's crossroads may hold ordinary roads among its connecting roads, each running from
 a connecting road on into the junction again, crossing one another (USA_Lanker's junction
@@ -23,12 +25,15 @@ a sentence of sumo_warnings() names it with what it loses, within a metre.
 
 from __future__ import annotations
 
+import concurrent.futures
 import math
+import multiprocessing
 import pathlib
 import re
 
 import pytest
 
+import generated_networks
 from consumers import read_xml
 from korvane import read_opendrive
 from test_read_opendrive_corpus import REPRO, shared_folder
@@ -51,6 +56,19 @@ def shared_map(relative: str):
     if path is None or not path.exists():
         pytest.skip(f"{relative} is not beside the checkout (../shared)")
     return read_opendrive(path)
+
+
+def said_built(row, warnings) -> bool:
+    """Whether a sentence names the lane of a row (lane, map m, built m, ...) with what it is
+    built to: a figure in brackets after it within a metre of the built length or of how far
+    off that is."""
+    lane, whole, got = row[:3]
+    for w in warnings:
+        for figures in re.findall(rf"{re.escape(lane)} \(([^)]*)\)", w):
+            if any(abs(float(f) - value) <= 1.0 for f in re.findall(r"\d+(?:\.\d+)?", figures)
+                   for value in (got, abs(got - whole))):
+                return True
+    return False
 
 
 def taken_in(warnings) -> dict[str, tuple[str, list[str]]]:
@@ -138,3 +156,42 @@ def test_roads_at_one_junction_and_ends_apart_are_built_at_length(relative, tmp_
         assert math.dist(nodes[node], point[:2]) < 2.0, (road, end, node)
         ends[(road, end)] = node
     assert len(set(ends.values())) == len(apart)
+
+
+def _loop_case(seed: int, directory: pathlib.Path):
+    """One generated network with a loop road and a short piece at every junction, through
+    netconvert: its lanes built longer that no sentence names, and those built short that no
+    sentence names with what they lose."""
+    m, _ = generated_networks.loop_network(seed)
+    directory.mkdir()
+    prefix = exported(m, directory)
+    longer, unnamed = lanes_built_off(m, directory, prefix)
+    warnings = m.sumo_warnings() if longer else []
+    return [row for row in longer if not said_built(row, warnings)], unnamed
+
+
+@pytest.fixture(scope="module")
+def loop_table(tmp_path_factory):
+    """Every seed of LOOP_SEEDS as it comes, two at a time, each in a process of its own."""
+    root = tmp_path_factory.mktemp("loops")
+    with concurrent.futures.ProcessPoolExecutor(
+            2, mp_context=multiprocessing.get_context("fork")) as pool:
+        found = pool.map(_loop_case, generated_networks.LOOP_SEEDS,
+                         [root / str(seed) for seed in generated_networks.LOOP_SEEDS])
+        return dict(zip(generated_networks.LOOP_SEEDS, found))
+
+
+def test_generated_roads_at_one_junction_are_built_at_length_or_named_short(loop_table):
+    # Loops between two arms of a junction and short pieces across its middle between two of
+    # its connecting roads: no lane built short unnamed.
+    unnamed = {seed: rows for seed, (_, rows) in loop_table.items() if rows}
+    assert not unnamed, unnamed
+
+
+@pytest.mark.xfail(strict=True, reason="a lane built longer is named by the short and long "
+                   "lanes' sentences of branch sumo-lengths; until it lands, seed 3's short "
+                   "piece whose far end the map leaves a dead end (lane/short0/1, 2.2 m, built "
+                   "5.8 m, drawn on into the junction) is built longer unnamed")
+def test_generated_roads_at_one_junction_are_built_no_longer_or_named(loop_table):
+    longer = {seed: rows for seed, (rows, _) in loop_table.items() if rows}
+    assert not longer, longer
