@@ -18,8 +18,8 @@
 // A joined node is the junction's node where it holds one (the least id where it holds
 // several, the other junctions listed in its `joined_junctions`), else the node of the least
 // id; it takes a traffic light or edge priority from any node joined into it, and is no dead
-// end. Nor is any node a movement passes from one road into another. Road ends a file links
-// that lie apart are two nodes (nodes.hpp); only such a movement joins them. Edges are led to
+// end. Nor is any node a movement passes from one road into another (a road end whose own link
+// names an end it does not meet, or none, taking the node another road's link names). Edges are led to
 // the joined nodes, the footways' walk links filed under them, and a node no edge ends at any
 // more is dropped.
 #pragma once

@@ -1,5 +1,6 @@
 #include "sumo/nodes.hpp"
 
+#include <algorithm>
 #include <string_view>
 #include <utility>
 #include <variant>
@@ -25,11 +26,26 @@ std::string own_end_node(SumoNetwork& network, const core::Road& road, core::End
                   std::nullopt);
 }
 
+// Whether a movement of the map leads from a lane of one road end into a lane of the other.
+bool joined_by_movement(const core::Map& map, const core::RoadEndpoint& a,
+                        const core::RoadEndpoint& b) {
+  const auto at = [&map](const core::LaneEndpoint& lane, const core::RoadEndpoint& end) {
+    const core::Lane* found = map.lanes.get(lane.lane);
+    return found != nullptr && found->road == end.road && lane.end == end.end;
+  };
+  return std::any_of(map.connections.begin(), map.connections.end(),
+                     [&](const core::LaneConnection& c) {
+                       return (at(c.from, a) && at(c.to, b)) || (at(c.from, b) && at(c.to, a));
+                     });
+}
+
 std::string joint_node(SumoNetwork& network, const core::Road& road, core::End end,
                        const core::RoadEndpoint& other) {
-  // Ends the link joins that lie apart (a file's link read as it stands) share no node: one
-  // node would draw the roads between them to one place.
-  if (!road_ends_meet(network.map, {road.id, end}, other)) {
+  // Ends the link joins that lie apart (a file's link read as it stands) share no node, unless
+  // a movement joins their lanes all the same: one node would draw the roads between them to
+  // one place.
+  if (!road_ends_meet(network.map, {road.id, end}, other) &&
+      !joined_by_movement(network.map, {road.id, end}, other)) {
     return own_end_node(network, road, end);
   }
   const std::string name = sumo_road_name(network.names, road.id);
@@ -41,7 +57,7 @@ std::string joint_node(SumoNetwork& network, const core::Road& road, core::End e
   std::string id = this_first ? support::format("n_{}_{}", name, word)
                               : support::format("n_{}_{}", other_name, other_word);
   const core::Point3 p = core::road_end_point(road, end);
-  // The ends meet, so the other road is on the map.
+  // The ends meet, or a movement joins them: the other road is on the map.
   const core::Road& other_road = *network.map.roads.get(other.road);
   const core::Point3 at = p + (core::road_end_point(other_road, other.end) - p) * 0.5;
   return add_node(network, std::move(id), at, SumoNode::Kind::Plain, false, std::nullopt);

@@ -46,8 +46,8 @@ support::Result<std::string, SumoError> section_node(SumoNetwork& network, const
 // - another road's end: the plain joint named by the smaller of the two (name, end word)
 //   pairs, halfway between the two end points; where the two ends do not meet
 //   (road_ends_meet: a file's link between ends apart, read as it stands, or one to a
-//   road that is missing), this end's own node, as an unlinked end's, which a connection
-//   through the link alone joins to another;
+//   road that is missing) and no movement of the map joins their lanes, this end's own node,
+//   as an unlinked end's;
 // - a junction: the node of the junction's part this end belongs to (junction_parts.hpp):
 //   "j_{junction}" where the junction is one place, at the junction's meeting point (else this
 //   end point), a traffic-light node when the junction is signalised, with edge priority when
