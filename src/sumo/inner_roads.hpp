@@ -18,9 +18,9 @@
 // connecting roads parts a junction whose movements it passes), or leads there over nodes that
 // stand for no junction (along roads joined end to end, which are taken in in turn once they
 // start and end at it). Its ends are then joined into that node, and so are the junction's
-// places its ends took. Whether a road lies
-// inside an outline is known once the outlines are drawn, and taking one in redraws them:
-// build_sumo_network builds again with the roads found, until no more are.
+// places its ends took. Whether a road lies inside an outline is known once the outlines are
+// drawn, and taking one in redraws them: build_sumo_network builds again with the roads found,
+// until no more are.
 #pragma once
 
 #include <map>
