@@ -432,7 +432,7 @@ support::Result<void, SumoError> build_edges(SumoNetwork& network) {
   const JunctionParts& parts = network.junction_parts;
   for (const core::Road& road : map.roads) {
     if (road.junction || road.sections.empty()) continue;
-    if (folded_road(map, road)) {
+    if (folded_road(map, road) || network.inner_roads.contains(road.id)) {
       network.folded_roads.emplace(road.id, std::string());
       continue;
     }

@@ -56,7 +56,8 @@ support::Result<core::Polyline3, SumoError> edge_shape(const std::vector<SumoLan
                                                        core::Handedness handedness);
 
 // Step 1: every edge with its lanes, in road, section, then forward-before-backward order;
-// a folded road (folded_roads.hpp) is listed in the network's folded roads instead, and the
+// a folded road (folded_roads.hpp), or one the network's `inner_roads` names (inner_roads.hpp),
+// is listed in the network's folded roads instead, and the
 // junctions' parts (junction_parts.hpp) the road ends take their nodes from are kept in the
 // network's `junction_parts`. Only an error other than the geometry kernel's fails it.
 support::Result<void, SumoError> build_edges(SumoNetwork& network);

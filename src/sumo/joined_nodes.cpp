@@ -194,6 +194,15 @@ void join_nodes(SumoNetwork& network) {
   for (const auto& [start, end] : folded_ends) {
     classes.join(classes.index(start), classes.index(end));
   }
+  // A road a junction's node takes in becomes that node (nodes the edges made keep their ids
+  // from one build to the next).
+  for (std::size_t k = 0; const auto& [road, node] : network.folded_roads) {
+    const auto taken_by = network.inner_roads.find(road);
+    if (taken_by != network.inner_roads.end() && network.nodes.contains(taken_by->second)) {
+      classes.join(classes.index(folded_ends[k].first), classes.index(taken_by->second));
+    }
+    ++k;
+  }
   bool joined = !folded_ends.empty();
   for (const auto& [start, end] : meeting_ends(network)) {
     const std::size_t a = classes.index(start), b = classes.index(end);
@@ -234,6 +243,15 @@ void join_nodes(SumoNetwork& network) {
     }
   }
   if (joined) lead_to_joined_nodes(network, classes, folded_ends);
+  // A node a movement passes from one road into another is no dead end, though the end that
+  // named it first leads nowhere by its own link (a road end whose link names an end it does
+  // not meet, or none, that another road's link names).
+  for (const auto& [key, sources] : network.connections) {
+    const SumoEdge& from = network.edges[key.from_edge];
+    if (from.road == network.edges[key.to_edge].road) continue;
+    SumoNode& node = network.nodes.at(from.to);
+    if (node.kind == SumoNode::Kind::DeadEnd) node.kind = SumoNode::Kind::Plain;
+  }
   // The connections left out, with the nodes their edges end and start at.
   for (const ConnectionKey& key : unmet) {
     const ConnectionSources& sources = network.connections.at(key);

@@ -17,6 +17,17 @@
 
 namespace korvane::sumo {
 
+// Two lane ends whose centres lie this close meet, metres: as the reader reads a file's lane
+// links (a third of a lane, the decimetres a converter's rounding leaves). Road ends a file
+// links that lie farther apart are read as they stand, and stay apart here.
+inline constexpr double kLaneEndsMeet = 1.0;
+
+// Whether two road ends meet: a lane of the one's section at that end ends within
+// kLaneEndsMeet of a lane of the other's, or, where either has no lane there, their reference
+// lines end that close. False when either road is not on the map.
+bool road_ends_meet(const core::Map& map, const core::RoadEndpoint& a,
+                    const core::RoadEndpoint& b);
+
 // Registers the node under `id` unless the id is registered already, in which case the stored
 // node stays as it is: the first registration fixes position, kind, flag and junction.
 // Returns the id.
@@ -33,7 +44,10 @@ support::Result<std::string, SumoError> section_node(SumoNetwork& network, const
 // - none: the dead end "n_{road}_{start|end}" where its lanes end on the reference line
 //   (lanes_end_point, node_mouths.hpp);
 // - another road's end: the plain joint named by the smaller of the two (name, end word)
-//   pairs, halfway between the two end points (this end point when the other road is missing);
+//   pairs, halfway between the two end points; where the two ends do not meet
+//   (road_ends_meet: a file's link between ends apart, read as it stands, or one to a
+//   road that is missing) and no movement of the map joins their lanes, this end's own node,
+//   as an unlinked end's;
 // - a junction: the node of the junction's part this end belongs to (junction_parts.hpp):
 //   "j_{junction}" where the junction is one place, at the junction's meeting point (else this
 //   end point), a traffic-light node when the junction is signalised, with edge priority when

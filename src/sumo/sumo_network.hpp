@@ -278,6 +278,10 @@ struct SumoNetwork {
   // The roads too short for an edge (folded_roads.hpp), each with the node its ends became
   // (empty until the nodes are joined).
   std::map<core::RoadId, std::string> folded_roads;
+  // The roads a junction's node takes in (inner_roads.hpp), each with that node's id, set
+  // before the edges are built: folded as the roads too short for an edge are, among the folded
+  // roads, their ends joined into that node.
+  std::map<core::RoadId, std::string> inner_roads;
   // The parts of every junction a road outside a junction is linked to, worked out with the
   // edges (junction_parts.hpp): the nodes the road ends linked to a junction take, and those
   // ends that are no part of their junction (`strays`, in road order).

@@ -2,11 +2,14 @@
 
 #include <cmath>
 #include <memory>
+#include <map>
+#include <string>
 #include <utility>
 
 #include "export/export_output.hpp"
 #include "sumo/assemble.hpp"
 #include "sumo/build_sumo_edges.hpp"
+#include "sumo/inner_roads.hpp"
 #include "sumo/network_queries.hpp"
 #include "sumo/sumo_names.hpp"
 #include "support/try.hpp"
@@ -31,10 +34,20 @@ support::Result<SumoNetwork, SumoError> build_sumo_network(
     const double a = *curve_lateral_acceleration;
     if (!(a > 0) || !std::isfinite(a)) return support::fail(SumoError::lateral_acceleration(a));
   }
-  SumoNetwork network = assemble_sumo_network(map, curve_lateral_acceleration);
-  KORVANE_TRY(exports::stop_if_asked(cancellation));
-  KORVANE_TRY(build_sumo_edges(network, cancellation));
-  return network;
+  // The roads the junctions' nodes take in show once their outlines are drawn (inner_roads.hpp);
+  // each time some are found, the network is built again with them taken in, which redraws
+  // the outlines, until no more are (each pass takes in one road at least, so the roads bound
+  // the passes).
+  std::map<core::RoadId, std::string> inner;
+  for (;;) {
+    SumoNetwork network = assemble_sumo_network(map, curve_lateral_acceleration);
+    network.inner_roads = inner;
+    KORVANE_TRY(exports::stop_if_asked(cancellation));
+    KORVANE_TRY(build_sumo_edges(network, cancellation));
+    const std::map<core::RoadId, std::string> found = roads_inside_junctions(network);
+    if (found.empty()) return network;
+    inner.insert(found.begin(), found.end());
+  }
 }
 
 support::Result<SumoNetwork, SumoError> build_exported_network(

@@ -27,7 +27,8 @@ namespace korvane::sumo {
 std::string sumo_file_prefix(const core::Map& map);
 
 // The acceleration checked (given, it must be positive and finite), the network assembled and
-// completed. The warnings build it again without an acceleration. With a cancellation, asked
+// completed, and built again as long as its junctions' nodes take in roads (inner_roads.hpp).
+// The warnings build it again without an acceleration. With a cancellation, asked
 // on the caller's thread between the steps: told to stop, it ends as Stopped.
 support::Result<SumoNetwork, SumoError> build_sumo_network(
     const core::Map& map, std::optional<double> curve_lateral_acceleration,

@@ -1,9 +1,13 @@
 #include "sumo/warnings/junction_node_warnings.hpp"
 
 #include <map>
+#include <set>
+#include <vector>
 #include <string_view>
 
 #include "core/keywords/road_words.hpp"
+#include "core/map/queries.hpp"
+#include "sumo/written_lanes.hpp"
 #include "sumo/warnings/warning_text.hpp"
 #include "support/counts.hpp"
 #include "support/format.hpp"
@@ -52,6 +56,45 @@ std::vector<std::string> junction_node_sentences(const SumoNetwork& network) {
         support::of_count(n, "it", "them"), support::of_count(n, "it", "them"),
         support::of_count(n, "the end", "each end"), support::of_count(n, "the end is", "each is"),
         listed));
+  }
+  if (!network.inner_roads.empty()) {
+    // The lanes the connections carry as part of their paths.
+    std::set<core::LaneId> carried;
+    for (const auto& [key, sources] : network.connections) {
+      carried.insert(sources.via_lanes.begin(), sources.via_lanes.end());
+    }
+    std::string listed;
+    std::vector<core::LaneId> lost;
+    for (const auto& [road, taken_by] : network.inner_roads) {
+      std::vector<core::LaneId> lanes;
+      for (const core::Lane* lane : core::road_lanes(network.map, road)) {
+        if (!written_lane_type(lane->lane_type)) continue;
+        (carried.contains(lane->id) ? lanes : lost).push_back(lane->id);
+      }
+      if (!listed.empty()) listed += "; ";
+      const auto node = network.folded_roads.find(road);
+      listed += format("{} into {}", road, node == network.folded_roads.end() ? "" : node->second);
+      if (!lanes.empty()) listed += format(" ({})", joined_list(lanes));
+    }
+    const std::size_t n = network.inner_roads.size();
+    out.push_back(format(
+        "{} inside the outline of {} junction's SUMO node, both {} ends at that node, where "
+        "netconvert would build {} lanes a few centimetres long or draw them on across the "
+        "junction and back, so {} taken into the junction as its connecting roads are: no edge "
+        "is written for {}, and each movement through {} is a connection whose internal lane "
+        "runs along {} lanes at their length: {}",
+        support::counted(n, "road lies", "roads lie"), support::of_count(n, "its", "their"),
+        support::of_count(n, "its", "their"), support::of_count(n, "its", "their"),
+        support::of_count(n, "it is", "they are"), support::of_count(n, "it", "them"),
+        support::of_count(n, "it", "them"), support::of_count(n, "its", "their"), listed));
+    if (!lost.empty()) {
+      out.push_back(format(
+          "{} of roads taken into a junction's SUMO node {} no movement, so nothing in the SUMO "
+          "network runs along {}: {}",
+          support::counted(lost.size(), "lane", "lanes"),
+          support::of_count(lost.size(), "carries", "carry"),
+          support::of_count(lost.size(), "it", "them"), joined_list(lost)));
+    }
   }
   if (!network.unjoined_movements.empty()) {
     std::string listed;

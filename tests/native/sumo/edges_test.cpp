@@ -455,6 +455,26 @@ TEST(SumoNodes, AJointIsNamedByTheSmallerEndAndLiesHalfway) {
   EXPECT_EQ(edge_named(network, "a.fwd")->to, "n_a_end");
 }
 
+TEST(SumoNodes, RoadEndsLinkedApartWithNoMovementAcrossAreNodesOfTheirOwn) {
+  // A file's link between ends 5 m apart, read as it stands, no lane link across: one node
+  // halfway would draw both roads 2.5 m out of place. Each end is a dead end where its lanes
+  // end; ends half a metre apart still meet at one joint.
+  const core::Map apart_map = fx::linked_roads(5.0, false);
+  const SumoNetwork apart = built_network(apart_map);
+  EXPECT_EQ(node_ids(apart),
+            (std::vector<std::string>{"n_a_end", "n_a_start", "n_b_end", "n_b_start"}));
+  EXPECT_EQ(apart.nodes.at("n_a_end").position, (core::Point3{100, 0, 0}));
+  EXPECT_EQ(apart.nodes.at("n_b_start").position, (core::Point3{105, 0, 0}));
+  EXPECT_EQ(apart.nodes.at("n_a_end").kind, SumoNode::Kind::DeadEnd);
+  EXPECT_EQ(apart.nodes.at("n_b_start").kind, SumoNode::Kind::DeadEnd);
+  EXPECT_EQ(edge_named(apart, "b.fwd")->from, "n_b_start");
+  EXPECT_EQ(edge_named(apart, "a.fwd")->to, "n_a_end");
+  const core::Map near_map = fx::linked_roads(0.5, false);
+  const SumoNetwork near = built_network(near_map);
+  EXPECT_EQ(node_ids(near), (std::vector<std::string>{"n_a_end", "n_a_start", "n_b_end"}));
+  EXPECT_EQ(near.nodes.at("n_a_end").position, (core::Point3{100.25, 0, 0}));
+}
+
 TEST(SumoNodes, JunctionNodesAtTheMeetingPointWithTheirKind) {
   core::MapDescription plain = fx::four_arm_crossroads();
   const core::Map bare_map = generated(plain);
