@@ -119,10 +119,20 @@ void append_lane_types(const core::Map& map, std::vector<std::string>& out) {
 // A join whose ends the export moves further than this to make them one point is named.
 constexpr double kNamedMove = 0.01;  // metres
 
-// Every join whose ends the export does not make one point (they lie beyond kJoinReach, or
-// would make a short lane one point: JointPoints), with how far apart they lie, and every join
-// whose ends it moves more than kNamedMove to make them one point, with how far apart they lie
-// and how far the farthest moves, and why where they move to meet a lane written as one point.
+// Whether both lanes the connection joins have lanelets of their type (a lane of another type
+// is named as not written, and no lanelet of it can be continuous or not).
+bool joins_written_lanes(const core::Map& map, const core::LaneConnection& connection) {
+  const core::Lane* from = map.lanes.get(connection.from.lane);
+  const core::Lane* to = map.lanes.get(connection.to.lane);
+  return from != nullptr && to != nullptr && writes_lanelet(from->lane_type) &&
+         writes_lanelet(to->lane_type);
+}
+
+// Every join of two lanes the export writes whose ends it does not make one point (they lie
+// beyond kJoinReach, or would make a short lane one point: JointPoints), with how far apart they
+// lie, and every join whose ends it moves more than kNamedMove to make them one point, with how
+// far apart they lie and how far the farthest moves, and why where they move to meet a lane
+// written as one point.
 void append_connection_gaps(const core::Map& map, const JointPoints& joints, Named& named,
                             std::vector<std::string>& out) {
   for (const core::LaneConnection& connection : map.connections) {
@@ -131,6 +141,7 @@ void append_connection_gaps(const core::Map& map, const JointPoints& joints, Nam
     const bool apart = !ends->shared() || !joints.joined(ends->pairs[0][0], ends->pairs[0][1]) ||
                        !joints.joined(ends->pairs[1][0], ends->pairs[1][1]);
     if (apart) {
+      if (!joins_written_lanes(map, connection)) continue;
       named.connections.insert(connection.id);
       out.push_back(support::format(
           "connection {} joins boundaries that are {:.9} m apart; Lanelet2 expresses continuity "

@@ -29,6 +29,13 @@ namespace {
 
 constexpr double kMicrometresPerMetre = 1e6;
 constexpr double kCoincident = 1e-6;  // metres between samples of one boundary
+// The shortest step in plan between two points of a boundary written. A shorter one (a width
+// record that starts a micrometre off where the one before ends, a reference line's pieces a
+// micrometre apart) holds no shape, and its way as written, in a file whose coordinates hold a
+// micrometre, may point anywhere, across the lane or back: lanelet2's reader, telling which way
+// a bound runs from the side of it the other bound's middle point lies on, may judge that side
+// on such a step and take the bound the wrong way round.
+constexpr double kLeastStep = 0.001;  // metres
 
 std::int64_t micrometres(double metres) {
   return support::saturating_cast<std::int64_t>(std::round(metres * kMicrometresPerMetre));
@@ -117,7 +124,8 @@ LineEnds line_ends(const Lanelet2Builder& builder, const core::Polyline3& polyli
 
 // A line string through shared points of the polyline; a lane boundary's two ends at their
 // joined points where the map joins them to other lanes' ends, and the samples between as
-// LineEnds keeps them. Where its points lie goes to `positions`, when one is given.
+// LineEnds keeps them, but for those nearer than kLeastStep in plan to the point before them or
+// to the boundary's end. Where its points lie goes to `positions`, when one is given.
 support::Result<LineString, Lanelet2Error> line_string_through(
     Lanelet2Builder& builder, const core::Polyline3& polyline, lanelet2::AttributeMap attributes,
     bool boundary, std::vector<core::Point3>* positions = nullptr) {
@@ -128,8 +136,14 @@ support::Result<LineString, Lanelet2Error> line_string_through(
   const std::vector<core::Point3>& samples = polyline.points;
   const std::size_t last = samples.size() - 1;
   const LineEnds ends = boundary ? line_ends(builder, polyline) : LineEnds{};
+  core::Point3 before = samples.front();  // where the point before lies
   for (std::size_t i = 0; i < samples.size(); ++i) {
     if (!ends.keeps(samples, i)) continue;
+    if (boundary && i > 0 && i < last &&
+        (core::plan_distance(before, samples[i]) < kLeastStep ||
+         core::plan_distance(samples[i], samples[last]) < kLeastStep)) {
+      continue;
+    }
     const std::optional<std::size_t> group =
         i == 0 ? ends.first_group : i == last ? ends.last_group : std::nullopt;
     if (group) {
@@ -137,11 +151,13 @@ support::Result<LineString, Lanelet2Error> line_string_through(
                          joint_point(builder, samples[i], *group));
       points.push_back(made.id);
       if (positions) positions->push_back(made.position);
+      before = made.position;
       continue;
     }
     KORVANE_TRY_ASSIGN(const PrimitiveId point, shared_point(builder, samples[i]));
     points.push_back(point);
     if (positions) positions->push_back(samples[i]);
+    before = samples[i];
   }
   return make_way(builder, std::move(points), std::move(attributes));
 }

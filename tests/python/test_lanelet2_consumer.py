@@ -539,6 +539,11 @@ JOINS = {
     "town04_road667.xodr": (None, [("lane/667/5", "lane/667/3"), ("lane/667/3", "lane/47/3")]),
     "zero_width_start": (zero_width_start(), [("lane/1/1", "lane/1/3")]),
     "zero_width_start.xodr": (None, [("lane/19/7", "lane/19/16")]),
+    # Road 44's width records start every metre, each a micrometre off where the one before
+    # ends: a bound holding both points would step a micrometre across the lane opposite the
+    # other bound's middle point, and lanelet2's reader turned lane/44/1's right bound round on it.
+    "lanelet2_bound_turned_round.xodr": (None, [("lane/44/1", "lane/56/1"),
+                                                ("lane/57/1", "lane/44/1")]),
 }
 
 

@@ -14,7 +14,9 @@ import pytest
 
 import maps
 from error_capture import error_of
+import korvane
 from korvane import Lane, Map
+from test_read_opendrive_corpus import REPRO
 
 PROJECTIONS = {
     "local_cartesian": (48.137, 11.575, 520.0),
@@ -172,6 +174,20 @@ def test_format_warnings_lanelet2_half():
     assert m.format_warnings() == [
         "a lanelet is a lane traffic or pedestrians move along, so the map's 2 parking, 1 "
         "shoulder lanes are not written; the road surface they occupy is not in the map"]
+
+
+def test_lanes_not_written_are_not_said_to_lose_continuity():
+    # border_height_step.xodr: one road whose border lanes stand 0.15 m higher in its first
+    # section than in its second. The export writes no lanelet of a border, so none can be
+    # continuous or not: the warnings name the borders as not written, and say no more of them.
+    path = REPRO / "contradictions" / "border_height_step.xodr" if REPRO else None
+    if path is None or not path.is_file():
+        pytest.skip("no repro files beside the checkout (../shared/repro)")
+    m = korvane.read_opendrive(path)
+    assert m.connections() == [("lane/1/0", "lane/1/2"), ("lane/1/1", "lane/1/3")]
+    assert m.format_warnings() == [
+        "a lanelet is a lane traffic or pedestrians move along, so the map's 2 border lanes are "
+        "not written; the road surface they occupy is not in the map"]
 
 
 def test_signatures_and_docstrings():

@@ -291,23 +291,31 @@ TEST(Lanelet2Boundaries, AJoinedEndIsFoundAcrossTheEdgeOfItsCell) {
   }
 }
 
-TEST(Lanelet2Boundaries, ADrivenLanesBoundHoldsThePointNearestTheOtherBoundsMiddleOnce) {
-  // The right boundary's middle point, as lanelet2's reader takes it, is (50, 0): where the left
-  // boundary's place nearest it is a point held twice in a row, the reader may take its side of
-  // the segment of no length there, and the boundary holds each point once; a point held twice
-  // elsewhere is left as it is.
+TEST(Lanelet2Boundaries, ABoundaryHoldsNoTwoPointsNearerThanAMillimetre) {
+  // The left boundary's samples: a point held twice (two samples 0.4 um apart, one key) where
+  // its place nearest the right boundary's middle point (50, 0) is and elsewhere, a step of
+  // 10 um across the lane (a width record starting a little off where the one before ends), as
+  // written to the micrometre pointing anywhere, and a sample half a millimetre before the end:
+  // each is written once, so that lanelet2's reader never judges a side on such a step. A
+  // step of 2 mm is kept.
   struct Case {
-    double repeated;  // x of the left boundary's point held twice (two samples 0.4 um apart)
+    std::vector<core::Point3> samples;
     std::vector<double> written;
   };
-  const Case cases[] = {{50, {0, 50, 100}}, {10, {0, 10, 10, 100}}};
+  const Case cases[] = {
+      {{{0, 3.5, 0}, {50, 3.5, 0}, {50 + 4e-7, 3.5, 0}, {100, 3.5, 0}}, {0, 50, 100}},
+      {{{0, 3.5, 0}, {10, 3.5, 0}, {10 + 4e-7, 3.5, 0}, {100, 3.5, 0}}, {0, 10, 100}},
+      {{{0, 3.5, 0}, {50, 3.5, 0}, {50 - 3e-6, 3.5 + 1e-5, 0}, {100, 3.5 + 1e-5, 0}},
+       {0, 50, 100}},
+      {{{0, 3.5, 0}, {50, 3.5, 0}, {50.002, 3.5, 0}, {100, 3.5, 0}}, {0, 50, 50.002, 100}},
+      {{{0, 3.5, 0}, {50, 3.5, 0}, {99.9995, 3.5, 0}, {100, 3.5, 0}}, {0, 50, 100}},
+  };
   for (const Case& c : cases) {
-    SCOPED_TRACE(c.repeated);
+    SCOPED_TRACE(::testing::PrintToString(c.written));
     core::Map map = coarse_map();
     add_road(map, "main");
     const core::LaneId lane = add_lane(map, "main", {});
-    lane_of(map, lane).left_boundary = core::Curve{core::Polyline3{
-        {{0, 3.5, 0}, {c.repeated, 3.5, 0}, {c.repeated + 4e-7, 3.5, 0}, {100, 3.5, 0}}}};
+    lane_of(map, lane).left_boundary = core::Curve{core::Polyline3{c.samples}};
     Lanelet2Builder builder = new_builder(map);
     ASSERT_TRUE(build_section_boundaries(builder).ok());
     const LineString left = lane_bound(builder, *map.lanes.get(lane), 1).value();

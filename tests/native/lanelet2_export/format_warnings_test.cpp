@@ -228,6 +228,24 @@ TEST(Lanelet2FormatWarnings, Table) {
       {"gap of 0.15", [](core::Map& m) { add_joined(m, 0.15); },
        {"connection connection/a_b joins boundaries that are 0.150000000 m apart; Lanelet2 "
         "expresses continuity through shared points, so the lanelets will not be continuous"}},
+      // A lane the export does not write has no lanelet to be continuous: a border joined to
+      // a border, or a driving lane to a shoulder, is named as not written only.
+      {"gap of 0.15, borders",
+       [](core::Map& m) {
+         add_joined(m, 0.15);
+         for (const char* lane : {"lane/a/0", "lane/b/0"}) {
+           lane_of(m, core::LaneId(lane)).lane_type = LaneType::Border;
+         }
+       },
+       {"a lanelet is a lane traffic or pedestrians move along, so the map's 2 border lanes are "
+        "not written; the road surface they occupy is not in the map"}},
+      {"gap of 0.15, into a shoulder",
+       [](core::Map& m) {
+         add_joined(m, 0.15);
+         lane_of(m, core::LaneId("lane/b/0")).lane_type = LaneType::Shoulder;
+       },
+       {"a lanelet is a lane traffic or pedestrians move along, so the map's 1 shoulder lane is "
+        "not written; the road surface it occupies is not in the map"}},
       {"mgrs, outside",
        [](core::Map& m) {
          add_tins(m, 2);
