@@ -4,21 +4,28 @@
 #include <cmath>
 #include <cstddef>
 #include <cstdint>
+#include <limits>
 #include <map>
+#include <span>
 #include <string>
 #include <tuple>
 #include <unordered_map>
 #include <utility>
 
 #include "core/geometry/rings.hpp"
+#include "sumo/connection_ends.hpp"
+#include "sumo/polyline_measures.hpp"
 #include "sumo/simple_outline.hpp"
 
 namespace korvane::sumo {
 
 namespace {
 
-// The deepest box of mouths a joint is given, metres along its first mouth's road.
-constexpr double kDeepestBox = 1.0;
+// An outline that cuts no lane of its node by more than this keeps them whole, metres: a
+// mouth is set kMouthInset into its road, and where the lanes of a place end apart along
+// their road (a file's lane section drawn on past its neighbour's end) the outline reaches
+// past some of them.
+constexpr double kKeptCut = 0.5;
 
 // Whether p lies inside the convex ring (either way round) by more than kSamePoint.
 bool well_inside(const std::vector<core::Point3>& ring, const core::Point3& p) {
@@ -121,9 +128,6 @@ std::vector<core::Point3> mouths_box(const std::vector<std::vector<Mouth>>& plac
       }
     }
   }
-  // Deeper, it would reach back along a road's lanes (a ring's ends side by side, metres
-  // apart): netconvert's own outline serves them better.
-  if (ahead - back > kDeepestBox) return {};
   // As deep as one strip where the mouths lie on one line.
   if (ahead - back < 2 * kMouthInset) {
     const double grow = (2 * kMouthInset - (ahead - back)) / 2;
@@ -170,6 +174,103 @@ std::vector<core::Point3> joint_outline(const std::vector<std::vector<Mouth>>& p
   return ring;
 }
 
+namespace {
+
+// The most netconvert cuts off one of the lanes of the node's edges at the outline
+// (outline_cut), metres; a lane that does not cross it counts as whole where its end lies
+// outside it, and as wholly cut where the lane lies inside it (netconvert draws that one as
+// it will).
+double worst_cut(const std::vector<EdgeMouth>& mouths, const std::vector<core::Point3>& ring) {
+  if (ring.size() < 3) return std::numeric_limits<double>::infinity();
+  double worst = 0;
+  for (const EdgeMouth& m : mouths) {
+    for (const SumoLane& lane : m.edge->lanes) {
+      const auto& points = lane.shape.points;
+      if (points.size() < 2) continue;
+      double cut = 0;
+      if (const auto at = outline_cut(lane.shape, ring, m.at_end)) {
+        cut = *at;
+      } else if (core::point_in_ring(plan(m.at_end ? points.back() : points.front()), ring)) {
+        cut = plan_length(lane.shape);
+      }
+      worst = std::max(worst, cut);
+    }
+  }
+  return worst;
+}
+
+// The ring through the mouths in turn round their middle, each mouth's ends in its own order
+// (the node on its left); none where that is no simple ring.
+std::vector<core::Point3> ring_of_mouths(std::vector<Mouth> mouths) {
+  if (mouths.size() < 2) return {};
+  core::Point3 middle;
+  for (const Mouth& m : mouths) middle = middle + m.first + m.second;
+  middle = middle / static_cast<double>(2 * mouths.size());
+  std::stable_sort(mouths.begin(), mouths.end(), [&middle](const Mouth& a, const Mouth& b) {
+    return bearing(middle, (a.first + a.second) / 2.0) < bearing(middle, (b.first + b.second) / 2.0);
+  });
+  std::vector<core::Point3> ring;
+  for (const Mouth& m : mouths) {
+    append(ring, m.first);
+    append(ring, m.second);
+  }
+  close(ring);
+  ring = cleaned_ring(std::move(ring));
+  if (!simple_ring(ring)) return {};
+  return ring;
+}
+
+// The mouth of each lane of the node's edges on its own.
+std::vector<Mouth> lane_mouths(const std::vector<EdgeMouth>& mouths) {
+  std::vector<Mouth> out;
+  for (const EdgeMouth& m : mouths) {
+    for (const SumoLane& lane : m.edge->lanes) {
+      const MouthLane one{&lane.shape, lane.width};
+      if (const auto mouth = lanes_mouth(std::span<const MouthLane>(&one, 1), m.at_end)) {
+        out.push_back(*mouth);
+      }
+    }
+  }
+  return out;
+}
+
+// The node's outline as written: the joint's own (joint_outline) where it cuts no lane of the
+// node by more than kKeptCut; else, of it, the ring through the edges' mouths in turn, the
+// ring through each lane's mouth in turn and the hull of those, the first that cuts none by
+// more than that, or the one that cuts least (a joint whose lanes lie over one another as a
+// file has them, which no outline clears). None where none of them is a simple ring.
+std::vector<core::Point3> kept_outline(const std::vector<EdgeMouth>& mouths,
+                                       const std::vector<std::vector<Mouth>>& places,
+                                       const core::Point3& node) {
+  std::vector<core::Point3> best;
+  double least = std::numeric_limits<double>::infinity();
+  const auto judged = [&](std::vector<core::Point3> ring) {
+    ring = simple_outline(std::move(ring));
+    if (ring.empty()) return false;
+    const double cut = worst_cut(mouths, ring);
+    if (cut < least) {
+      least = cut;
+      best = std::move(ring);
+    }
+    return least <= kKeptCut;
+  };
+  if (judged(joint_outline(places, node))) return best;
+  std::vector<Mouth> edges;
+  for (const EdgeMouth& m : mouths) edges.push_back(m.mouth);
+  if (judged(ring_of_mouths(edges))) return best;
+  const std::vector<Mouth> lanes = lane_mouths(mouths);
+  if (judged(ring_of_mouths(lanes))) return best;
+  std::vector<core::Point3> corners;
+  for (const Mouth& m : lanes) {
+    corners.push_back(m.first);
+    corners.push_back(m.second);
+  }
+  judged(plan_hull(corners));
+  return best;
+}
+
+}  // namespace
+
 void shape_joints(SumoNetwork& network) {
   const std::unordered_map<std::string, NodeMouths> found = mouths_by_node(network, false);
   for (auto& [id, node] : network.nodes) {
@@ -183,7 +284,7 @@ void shape_joints(SumoNetwork& network) {
     std::vector<std::vector<Mouth>> places;
     places.reserve(by_place.size());
     for (auto& [place, mouths] : by_place) places.push_back(std::move(mouths));
-    node.shape.points = joint_outline(places, node.position);
+    node.shape.points = kept_outline(entry->second.mouths, places, node.position);
   }
 }
 
