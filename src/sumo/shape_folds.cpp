@@ -10,8 +10,8 @@ namespace korvane::sumo {
 
 namespace {
 
-// The line with points closer than kFoldSamePoint to the last one kept dropped; the last point
-// of the line stands for the one kept before it when the two are that close.
+}  // namespace
+
 std::vector<core::Point3> merged(std::span<const core::Point3> line) {
   std::vector<core::Point3> out;
   out.reserve(line.size());
@@ -24,6 +24,8 @@ std::vector<core::Point3> merged(std::span<const core::Point3> line) {
   }
   return out;
 }
+
+namespace {
 
 bool folds_at(std::span<const core::Point3> q, std::size_t k) {
   const core::Point3 before = q[k] - q[k - 1];

@@ -2,8 +2,6 @@
 
 #include <cstddef>
 
-#include "sumo/connection_ends.hpp"
-#include "sumo/polyline_measures.hpp"
 #include "sumo/warnings/short_lanes.hpp"
 #include "support/counts.hpp"
 #include "support/format.hpp"
@@ -12,12 +10,11 @@ namespace korvane::sumo {
 
 std::vector<std::string> node_cut_sentences(const SumoNetwork& network) {
   ShortLanes short_lanes;
-  for (std::size_t e = 0; e < network.edges.size(); ++e) {
-    const SumoEdge& edge = network.edges[e];
-    for (std::size_t l = 0; l < edge.lanes.size(); ++l) {
-      const LaneSlot slot{e, l};
-      const double cut = node_cut(network, slot, false) + node_cut(network, slot, true);
-      short_lanes.add(edge.lanes[l].lane, cut, plan_length(edge.lanes[l].shape));
+  for (const std::vector<BuiltLane>& edge : built_lanes(network)) {
+    for (const BuiltLane& lane : edge) {
+      if (lane.cut >= lane.written_off && lane.cut > 0) {
+        short_lanes.add(lane.lane->lane, lane.length - lane.line(), lane.length);
+      }
     }
   }
   const std::size_t n = short_lanes.count;
@@ -25,8 +22,8 @@ std::vector<std::string> node_cut_sentences(const SumoNetwork& network) {
   return {support::format(
       "netconvert cuts a lane where its line crosses its node's outline, and the outlines reach "
       "more than 3 m and 5 % of its length along {}, where a junction's connecting road lies "
-      "over a road it joins or a lane folds back near its end as the file has it, so {} built "
-      "that much short: {}",
+      "over a road it joins, a joint's roads lie over one another or a lane folds back near its "
+      "end as the file has it, so {} built that much short: {}",
       support::counted(n, "lane", "lanes"), support::of_count(n, "it is", "they are"), short_lanes.listed)};
 }
 

@@ -1,24 +1,65 @@
 #include "sumo/warnings/short_lanes.hpp"
 
 #include <algorithm>
+#include <cmath>
 
+#include "sumo/connection_ends.hpp"
+#include "sumo/polyline_measures.hpp"
+#include "sumo/shape_folds.hpp"
 #include "support/format.hpp"
 
 namespace korvane::sumo {
 
 namespace {
 
-// A lane is named where it loses more than this, metres, and more than kNamedShare of its
-// length.
+// A lane is named where it is built more than this off its length, metres, and more than
+// kNamedShare of it.
 constexpr double kNamedLoss = 3.0;
 constexpr double kNamedShare = 0.05;
 
 }  // namespace
 
+double BuiltLane::line() const { return std::max(length - written_off - cut, 0.0); }
+
+std::vector<std::vector<BuiltLane>> built_lanes(const SumoNetwork& network) {
+  std::vector<std::vector<BuiltLane>> out;
+  out.reserve(network.edges.size());
+  for (std::size_t e = 0; e < network.edges.size(); ++e) {
+    const SumoEdge& edge = network.edges[e];
+    std::vector<BuiltLane>& lanes = out.emplace_back();
+    double sum = 0;
+    for (std::size_t l = 0; l < edge.lanes.size(); ++l) {
+      const SumoLane& lane = edge.lanes[l];
+      const LaneSlot slot{e, l};
+      const double length = plan_length(lane.shape) + lane.written_off;
+      const double written = plan_length(core::Polyline3{merged(lane.shape.points)});
+      BuiltLane built{&lane, length, std::max(length - written, 0.0),
+                      std::min(node_cut(network, slot, false) + node_cut(network, slot, true),
+                               written),
+                      0};
+      sum += built.line();
+      lanes.push_back(built);
+    }
+    for (BuiltLane& lane : lanes) lane.driven = sum / static_cast<double>(lanes.size());
+  }
+  return out;
+}
+
+bool built_off(double built, double length) {
+  const double off = built - length;
+  return std::fabs(off) > std::max(kNamedLoss, kNamedShare * length);
+}
+
 void ShortLanes::add(const core::LaneId& lane, double lost, double length) {
-  if (!(lost > std::max(kNamedLoss, kNamedShare * length))) return;
+  if (!built_off(length - std::min(lost, length), length)) return;
   if (!listed.empty()) listed += ", ";
-  listed += support::format("{} ({:.1} m of {:.1} m)", lane, lost, length);
+  listed += support::format("{} ({:.1} m of {:.1} m)", lane, std::min(lost, length), length);
+  ++count;
+}
+
+void ShortLanes::add_driven(const core::LaneId& lane, double length, double driven) {
+  if (!listed.empty()) listed += ", ";
+  listed += support::format("{} ({:.1} m driven as {:.1} m)", lane, length, driven);
   ++count;
 }
 

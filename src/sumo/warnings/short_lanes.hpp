@@ -1,20 +1,51 @@
-// The lanes a SUMO warning names as built short of the map's: those that lose more than 3 m
-// and 5 % of their length, listed as "lane/7/1 (4.4 m of 11.2 m)" in edge and lane order.
+// The lanes SUMO warnings name as built off the map's length, read off the network built
+// without an acceleration (sumo_warnings builds it once). netconvert builds a lane's line as
+// the export writes it (the map lane's line less what writing it took off: a step back at a
+// plan-view joint, a fold; SumoLane::written_off), cut where it crosses its nodes' outlines
+// (connection_ends.hpp, node_cut), and drives every lane of an edge at one length, the mean of
+// its lanes' lines. A lane is named where what it is built to is more than 3 m and 5 % off the
+// map lane's plan length, listed as "lane/7/1 (4.4 m of 11.2 m)" (what it loses of its length)
+// where its line is built short, as "lane/7/2 (26.2 m driven as 29.8 m)" where the edge's one
+// length is more than a metre off its own line, in edge and lane order.
 #pragma once
 
 #include <cstddef>
 #include <string>
+#include <vector>
 
 #include "core/ids/id.hpp"
+#include "sumo/sumo_network.hpp"
 
 namespace korvane::sumo {
+
+// One written lane as netconvert builds it.
+struct BuiltLane {
+  const SumoLane* lane = nullptr;
+  double length = 0;       // the map lane's plan length, metres
+  double written_off = 0;  // what writing its line, and netconvert's merging its points, took off
+  double cut = 0;          // what its nodes' outlines cut off its line
+  double driven = 0;       // the edge's one length, the mean of its lanes' built lines
+
+  // Its line as built: never below nothing, where the cuts at its two ends overlap.
+  double line() const;
+};
+
+// Every written lane as built, edge by edge in edge order, lanes in index order.
+std::vector<std::vector<BuiltLane>> built_lanes(const SumoNetwork& network);
+
+// Whether `built` metres are more than 3 m and 5 % off `length`.
+bool built_off(double built, double length);
 
 struct ShortLanes {
   std::string listed;
   std::size_t count = 0;
 
-  // Lists `lane` where `lost` metres of its `length` are more than 3 m and 5 % of it.
+  // Lists `lane` where `lost` metres of its `length` are more than 3 m and 5 % of it, never
+  // more than its length.
   void add(const core::LaneId& lane, double lost, double length);
+
+  // Lists `lane` as driven at `driven` metres of its `length`.
+  void add_driven(const core::LaneId& lane, double length, double driven);
 };
 
 }  // namespace korvane::sumo
