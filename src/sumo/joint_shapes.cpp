@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <limits>
 #include <map>
+#include <numbers>
 #include <span>
 #include <string>
 #include <tuple>
@@ -177,23 +178,23 @@ std::vector<core::Point3> joint_outline(const std::vector<std::vector<Mouth>>& p
 namespace {
 
 // The most netconvert cuts off one of the lanes of the node's edges at the outline
-// (outline_cut), metres; a lane that does not cross it counts as whole where its end lies
-// outside it, and as wholly cut where the lane lies inside it (netconvert draws that one as
-// it will).
+// (outline_cut), metres, each lane's line taken on its half nearer the node (a ring's edge,
+// which starts and ends at the node, is cut into pieces later; a cut farther along is as
+// bad); a lane that does not cross the outline counts as cut by all of that half (an outline
+// its lanes do not cross is none of theirs: netconvert draws them on to it as it will).
 double worst_cut(const std::vector<EdgeMouth>& mouths, const std::vector<core::Point3>& ring) {
   if (ring.size() < 3) return std::numeric_limits<double>::infinity();
   double worst = 0;
   for (const EdgeMouth& m : mouths) {
     for (const SumoLane& lane : m.edge->lanes) {
-      const auto& points = lane.shape.points;
-      if (points.size() < 2) continue;
-      double cut = 0;
-      if (const auto at = outline_cut(lane.shape, ring, m.at_end)) {
-        cut = *at;
-      } else if (core::point_in_ring(plan(m.at_end ? points.back() : points.front()), ring)) {
-        cut = plan_length(lane.shape);
-      }
-      worst = std::max(worst, cut);
+      if (lane.shape.points.size() < 2) continue;
+      const StationTable table = station_table(lane.shape);
+      const double half = table.length() / 2;
+      const auto near = m.at_end ? polyline_between(table, half, table.length())
+                                 : polyline_between(table, 0, half);
+      if (!near || near->points.size() < 2) continue;
+      const auto at = outline_cut(*near, ring, m.at_end);
+      worst = std::max(worst, at ? *at : half);
     }
   }
   return worst;
@@ -220,6 +221,56 @@ std::vector<core::Point3> ring_of_mouths(std::vector<Mouth> mouths) {
   return ring;
 }
 
+// The places' strips joined by bars 2 * kMouthInset wide from their middles to the middle of
+// them all: an outline of places that lie apart (a ring's ends side by side, a file's roads
+// whose ends lie apart) that reaches along no lane between them, the bars running between
+// the lanes. Walked anticlockwise round the middle: out along each bar's right side, round its
+// strip from the corner after the bar, back along its left side. None where that is no simple
+// ring.
+std::vector<core::Point3> strips_joined(const std::vector<std::vector<Mouth>>& places) {
+  struct Arm {
+    std::vector<core::Point3> strip;
+    core::Point3 middle;
+  };
+  std::vector<Arm> arms;
+  core::Point3 hub;
+  for (const std::vector<Mouth>& place : places) {
+    Arm arm{mouth_strip(place), {}};
+    if (arm.strip.empty()) return {};
+    for (const core::Point3& p : arm.strip) arm.middle = arm.middle + p;
+    arm.middle = arm.middle / static_cast<double>(arm.strip.size());
+    hub = hub + arm.middle;
+    arms.push_back(std::move(arm));
+  }
+  if (arms.size() < 2) return {};
+  hub = hub / static_cast<double>(arms.size());
+  std::stable_sort(arms.begin(), arms.end(), [&hub](const Arm& a, const Arm& b) {
+    return bearing(hub, a.middle) < bearing(hub, b.middle);
+  });
+  std::vector<core::Point3> ring;
+  for (Arm& arm : arms) {
+    const core::Point3 out = plan_unit(arm.middle - hub);
+    if (out.x == 0 && out.y == 0) return {};
+    const core::Point3 side = left_of(out) * kMouthInset;
+    const double back = bearing(arm.middle, hub);
+    const auto turn = [&](const core::Point3& p) {
+      const double a = std::remainder(bearing(arm.middle, p) - back, 2 * std::numbers::pi);
+      return a < 0 ? a + 2 * std::numbers::pi : a;
+    };
+    std::stable_sort(arm.strip.begin(), arm.strip.end(),
+                     [&](const core::Point3& a, const core::Point3& b) { return turn(a) < turn(b); });
+    append(ring, hub - side);
+    append(ring, arm.middle - side);
+    for (const core::Point3& p : arm.strip) append(ring, p);
+    append(ring, arm.middle + side);
+    append(ring, hub + side);
+  }
+  close(ring);
+  ring = cleaned_ring(std::move(ring));
+  if (!simple_ring(ring)) return {};
+  return ring;
+}
+
 // The mouth of each lane of the node's edges on its own.
 std::vector<Mouth> lane_mouths(const std::vector<EdgeMouth>& mouths) {
   std::vector<Mouth> out;
@@ -235,8 +286,9 @@ std::vector<Mouth> lane_mouths(const std::vector<EdgeMouth>& mouths) {
 }
 
 // The node's outline as written: the joint's own (joint_outline) where it cuts no lane of the
-// node by more than kKeptCut; else, of it, the ring through the edges' mouths in turn, the
-// ring through each lane's mouth in turn and the hull of those, the first that cuts none by
+// node by more than kKeptCut; else, of it, the places' strips joined by bars, the ring
+// through the edges' mouths in turn, the ring through each lane's mouth in turn and the hull
+// of those, the first that cuts none by
 // more than that, or the one that cuts least (a joint whose lanes lie over one another as a
 // file has them, which no outline clears). None where none of them is a simple ring.
 std::vector<core::Point3> kept_outline(const std::vector<EdgeMouth>& mouths,
@@ -255,6 +307,7 @@ std::vector<core::Point3> kept_outline(const std::vector<EdgeMouth>& mouths,
     return least <= kKeptCut;
   };
   if (judged(joint_outline(places, node))) return best;
+  if (judged(strips_joined(places))) return best;
   std::vector<Mouth> edges;
   for (const EdgeMouth& m : mouths) edges.push_back(m.mouth);
   if (judged(ring_of_mouths(edges))) return best;

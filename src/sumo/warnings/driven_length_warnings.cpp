@@ -13,7 +13,7 @@ namespace {
 
 // A lane whose line is named as built short, and whose edge's one length lies within this of
 // that line, is named by its line alone, metres.
-constexpr double kOwnLine = 1.0;
+constexpr double kOwnLine = 0.5;
 
 }  // namespace
 
@@ -21,9 +21,10 @@ std::vector<std::string> driven_length_sentences(const SumoNetwork& network) {
   ShortLanes driven;
   for (const std::vector<BuiltLane>& edge : built_lanes(network)) {
     for (const BuiltLane& lane : edge) {
-      if (built_off(lane.driven, lane.length) &&
-          (!built_off(lane.line(), lane.length) || std::fabs(lane.driven - lane.line()) > kOwnLine)) {
-        driven.add_driven(lane.lane->lane, lane.length, lane.driven);
+      if (built_off(lane.driven, lane.length_3d()) &&
+          (!built_off(lane.line(), lane.length) ||
+           std::fabs(lane.driven - lane.line_3d()) > kOwnLine)) {
+        driven.add_driven(lane.lane->lane, lane.length_3d(), lane.driven);
       }
     }
   }
@@ -32,7 +33,7 @@ std::vector<std::string> driven_length_sentences(const SumoNetwork& network) {
   return {support::format(
       "SUMO drives every lane of an edge at one length, the mean of its lanes' lines, so {} of "
       "an edge whose lanes differ in length (a curve's inner and outer lanes) {} driven more "
-      "than 3 m and 5 % off {} own length: {}",
+      "than some 3 m and 5 % off {} own length: {}",
       support::counted(n, "lane", "lanes"), support::of_count(n, "is", "are"),
       support::of_count(n, "its", "their"), driven.listed)};
 }

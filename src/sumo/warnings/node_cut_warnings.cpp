@@ -21,7 +21,7 @@ std::vector<std::string> node_cut_sentences(const SumoNetwork& network) {
   if (n == 0) return {};
   return {support::format(
       "netconvert cuts a lane where its line crosses its node's outline, and the outlines reach "
-      "more than 3 m and 5 % of its length along {}, where a junction's connecting road lies "
+      "some 3 m and 5 % of its length or more along {}, where a junction's connecting road lies "
       "over a road it joins, a joint's roads lie over one another or a lane folds back near its "
       "end as the file has it, so {} built that much short: {}",
       support::counted(n, "lane", "lanes"), support::of_count(n, "it is", "they are"), short_lanes.listed)};

@@ -13,9 +13,11 @@ namespace korvane::sumo {
 namespace {
 
 // A lane is named where it is built more than this off its length, metres, and more than
-// kNamedShare of it.
+// kNamedShare of it, less kNamedMargin: how near the export tells what netconvert builds
+// (where an edge is cut into pieces, netconvert joins their lanes across the nodes between).
 constexpr double kNamedLoss = 3.0;
 constexpr double kNamedShare = 0.05;
+constexpr double kNamedMargin = 0.5;
 
 }  // namespace
 
@@ -37,7 +39,9 @@ std::vector<std::vector<BuiltLane>> built_lanes(const SumoNetwork& network) {
                       std::min(node_cut(network, slot, false) + node_cut(network, slot, true),
                                written),
                       0};
-      sum += built.line();
+      const double plan = plan_length(lane.shape);
+      if (plan > 0) built.slope = std::max(length_3d(lane.shape) / plan, 1.0);
+      sum += built.line_3d();
       lanes.push_back(built);
     }
     for (BuiltLane& lane : lanes) lane.driven = sum / static_cast<double>(lanes.size());
@@ -47,7 +51,7 @@ std::vector<std::vector<BuiltLane>> built_lanes(const SumoNetwork& network) {
 
 bool built_off(double built, double length) {
   const double off = built - length;
-  return std::fabs(off) > std::max(kNamedLoss, kNamedShare * length);
+  return std::fabs(off) > std::max(kNamedLoss, kNamedShare * length) - kNamedMargin;
 }
 
 void ShortLanes::add(const core::LaneId& lane, double lost, double length) {

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "core/geometry/rings.hpp"
+#include "sumo/connection_ends.hpp"
 #include "sumo/files/sumo_xml.hpp"
 #include "sumo/joint_shapes.hpp"
 #include "sumo/node_passes.hpp"
@@ -160,7 +161,9 @@ TEST(SumoJointShapes, ARingsOwnNodeIsAStripAcrossEachOfItsEndsTakenTogether) {
   // a strip across each end's mouths, 5 cm either side, the two making a cross about the node.
   // Its end brought back 10 m beside its start instead, the node lies in neither strip, nor
   // does their corners' middle, and the strips' hull would reach back 7 m along each lane
-  // beside them: the node is left to netconvert.
+  // beside them, and so would the box of the mouths: the strips are joined by a bar 10 cm
+  // wide from each strip's middle to the middle of both, between the lanes, which cross the
+  // outline 5 cm from their ends only.
   for (const double beside : {0.0, 10.0}) {
     Net net;
     net.node("n", {0, 0, 0}, SumoNode::Kind::Plain);
@@ -173,7 +176,18 @@ TEST(SumoJointShapes, ARingsOwnNodeIsAStripAcrossEachOfItsEndsTakenTogether) {
     shape_joints(net.network);
     const auto& ring = net.network.nodes.at("n").shape.points;
     if (beside > 0) {
-      EXPECT_EQ(net.shape("n"), "");
+      EXPECT_EQ(net.shape("n"),
+                "5.000,-0.050,0.000 6.500,-0.050,0.000 13.500,-0.050,0.000 "
+                "13.500,0.050,0.000 10.000,0.050,0.000 5.000,0.050,0.000 0.000,0.050,0.000 "
+                "0.050,3.500,0.000 -0.050,3.500,0.000 -0.050,-3.500,0.000 0.050,-3.500,0.000 "
+                "0.000,-0.050,0.000");
+      for (const SumoEdge& edge : net.network.edges) {
+        // netconvert ends each lane's last piece (a ring is cut into pieces) where it first
+        // crosses the outline: 5 cm from its end, its last straight met nowhere else.
+        const auto& line = edge.lanes[0].shape.points;
+        const core::Polyline3 last{{line[line.size() - 2], line.back()}};
+        EXPECT_EQ(outline_cut(last, ring, true), 0.0) << edge.id;
+      }
       continue;
     }
     EXPECT_EQ(net.shape("n"),
