@@ -3,6 +3,7 @@
 // own end.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <optional>
 #include <string>
 #include <utility>
@@ -153,6 +154,21 @@ TEST(SumoJointShapes, ADeadEndIsAStripAcrossItsMouth) {
         << jogs;
     EXPECT_EQ(net.shape("j"), "");
   }
+}
+
+TEST(SumoJointShapes, AJointWhoseRoadsOverlapIsTheBoxOfItsMouthsHoweverDeep) {
+  // Road a's 7 m of lanes end at x = 0 heading east; road b's start 3 m behind, at x = -3, as
+  // a file whose roads overlap at their joint has them: the strips across the two mouths face
+  // away from each other, the node lies in neither, and their hull reaches back behind a's
+  // mouth. The joint's own outline is the box that holds both mouths, 2.9 m deep (how much it
+  // cuts off the lanes decides whether it is written: shape_joints).
+  const std::vector<std::vector<Mouth>> places{
+      {Mouth{{-0.05, 3.5, 0}, {-0.05, -3.5, 0}}},
+      {Mouth{{-2.95, -3.5, 0}, {-2.95, 3.5, 0}}}};
+  const std::vector<core::Point3> ring = joint_outline(places, {-1.5, 0, 0});
+  EXPECT_EQ(sumo_shape_text(core::Polyline3{ring}),
+            "-2.950,3.500,0.000 -2.950,-3.500,0.000 -0.050,-3.500,0.000 -0.050,3.500,0.000");
+  EXPECT_NEAR(std::fabs(core::ring_signed_area(ring)), 7 * 2.9, 1e-9);
 }
 
 TEST(SumoJointShapes, ARingsOwnNodeIsAStripAcrossEachOfItsEndsTakenTogether) {
