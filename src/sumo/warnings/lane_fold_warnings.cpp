@@ -19,10 +19,10 @@ std::vector<std::string> lane_fold_sentences(const SumoNetwork& network) {
   if (n == 0) return {};
   return {support::format(
       "where a road's plan-view pieces meet turned more tightly than a lane lies from its "
-      "reference line, the lane's line as the file has it steps back or folds round behind the "
-      "joint, or it zig-zags between points less than 0.1 m apart; the export leaves the step or "
-      "the fold out, and netconvert merges such points, of {}, so {} built that much short (with "
-      "what the nodes' outlines cut off): {}",
+      "reference line, the lane's line as the file has it folds round behind the joint (or "
+      "steps back there, or zig-zags between points less than 0.1 m apart, which netconvert "
+      "merges); the export leaves the fold out of {}, so {} built that much short (with what "
+      "the nodes' outlines cut off): {}",
       support::counted(n, "lane", "lanes"), support::of_count(n, "it is", "they are"), short_lanes.listed)};
 }
 

@@ -6,10 +6,10 @@
 // it taking more than the cuts at its nodes, with all it loses.
 //
 //   "where a road's plan-view pieces meet turned more tightly than a lane lies from its
-//    reference line, the lane's line as the file has it steps back or folds round behind the
-//    joint, or it zig-zags between points less than 0.1 m apart; the export leaves the step or
-//    the fold out, and netconvert merges such points, of 1 lane, so it is built that much short
-//    (with what the nodes' outlines cut off): lane/w645264583_0/0 (3.6 m of 19.9 m)"
+//    reference line, the lane's line as the file has it folds round behind the joint (or steps
+//    back there, or zig-zags between points less than 0.1 m apart, which netconvert merges);
+//    the export leaves the fold out of 1 lane, so it is built that much short (with what the
+//    nodes' outlines cut off): lane/w645264583_0/0 (3.6 m of 19.9 m)"
 #pragma once
 
 #include <string>
