@@ -150,6 +150,18 @@ std::size_t road_segments(const Scene& scene) {
   return segments;
 }
 
+// The lanes the scene writes short by the folds taken out of their lines; none where there is
+// none.
+void unfolded_lanes(const SceneBuild& built, std::vector<std::string>& out) {
+  const std::size_t n = built.unfolded.count;
+  if (n == 0) return;
+  out.push_back(format(
+      "where the plan view turns more tightly than a lane lies from its reference line (at a "
+      "joint of two pieces, or round a bend), the lane's line as the map has it folds back on "
+      "itself; the scene leaves the fold out of {}, so {} written that much short: {}",
+      counted(n, "lane", "lanes"), of_count(n, "it is", "they are"), built.unfolded.listed));
+}
+
 }  // namespace
 
 std::vector<std::string> gpudrive_reader_limits(const Scene& scene) {
@@ -206,6 +218,7 @@ std::vector<std::string> collect_gpudrive_warnings(const core::Map& map,
     // What the reader drops of the scene an export without a scenario writes; a map that
     // scene cannot be made of has nothing to drop.
     if (auto built = build_gpudrive_scene(map, default_gpudrive_scenario(map))) {
+      unfolded_lanes(*built, out);
       for (std::string& sentence : gpudrive_reader_limits(built->scene)) {
         out.push_back(std::move(sentence));
       }
@@ -222,6 +235,7 @@ std::vector<std::string> collect_gpudrive_warnings(const core::Map& map,
   missing_route_lanes(map, *scenario, out);
   auto built = build_gpudrive_scene(map, *scenario);
   if (built) {
+    unfolded_lanes(*built, out);
     for (std::string& sentence : gpudrive_reader_limits(built->scene)) {
       out.push_back(std::move(sentence));
     }

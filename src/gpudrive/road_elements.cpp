@@ -11,6 +11,7 @@
 #include "export/export_output.hpp"
 #include "export/geometry_place.hpp"
 #include "export/lane_line.hpp"
+#include "export/shape_folds.hpp"
 #include "gpudrive/gpudrive_words.hpp"
 #include "support/ascii.hpp"
 #include "support/format.hpp"
@@ -31,6 +32,10 @@ constexpr double kCrossingReach = 30.0;    // metres of the crossing road beyond
 constexpr double kOutlineMargin = 0.5;     // metres round the crossing road's surface
 constexpr double kParallel = 1e-12;
 constexpr double kSameParameter = 1e-12;
+// Lane points closer than this in plan stand for one where a fold is looked for: a scene keeps
+// every point, so a lane is judged by its steps of a centimetre or more, as a connecting lane's
+// turns are.
+constexpr double kLaneSamePoint = 0.01;
 
 bool drivable(const Lane* lane) {
   return lane != nullptr &&
@@ -172,6 +177,23 @@ bool inside(const Vector2& m, const std::vector<Vector2>& outline) {
   return odd;
 }
 
+// A lane's centre line as written: not running back where the plan view turns
+// (export/lane_line.hpp), nor folding where it curls round behind a tight joint or a chain of
+// them, or loops round a bend tighter than it lies from the reference line
+// (export/shape_folds.hpp). The lane is added to `unfolded`, where given, with the plan metres
+// the folds took off its line.
+std::vector<core::Point3> written_lane(const core::LaneId& lane,
+                                       std::span<const core::Point3> centre,
+                                       exports::ShortLanes* unfolded) {
+  const std::vector<core::Point3> joined = exports::lane_line(centre);
+  std::vector<core::Point3> line = exports::unfolded_line(joined, kLaneSamePoint);
+  if (unfolded != nullptr) {
+    const exports::FoldLoss loss = exports::fold_loss(joined, line);
+    unfolded->add(lane, loss.lost, loss.length);
+  }
+  return line;
+}
+
 Vector2 along(const Vector2& p, const Vector2& d, double t) { return {p.x + d.x * t, p.y + d.y * t}; }
 
 }  // namespace
@@ -260,7 +282,8 @@ bool is_stop_sign_code(std::string_view code) {
 }
 
 support::Result<std::vector<Road>, GpuDriveError> build_road_elements(
-    const core::Map& map, trace::ExportTrace& trace, support::Cancellation* cancellation) {
+    const core::Map& map, trace::ExportTrace& trace, support::Cancellation* cancellation,
+    exports::ShortLanes* unfolded) {
   const auto stop = [cancellation] { return exports::stop_if_asked(cancellation); };
   std::vector<Road> roads;
   const double step = map.metadata.sampling.max_segment_length;
@@ -273,9 +296,9 @@ support::Result<std::vector<Road>, GpuDriveError> build_road_elements(
       return support::fail(said_at(GpuDriveError(centre.error()), exports::lane_place(lane)));
     }
     const RoadElementSource source{lane.id, std::nullopt, trace::LinkRel::Exact};
-    // Where the plan view turns, the lane is not written running back (export/lane_line.hpp).
     push_road_element(roads, trace, RoadElementType::Lane, lane_code(map, lane),
-                      plan_points(exports::lane_line(*centre)), std::span(&source, 1));
+                      plan_points(written_lane(lane.id, *centre, unfolded)),
+                      std::span(&source, 1));
   }
 
   for (const core::Road& road : map.roads) {

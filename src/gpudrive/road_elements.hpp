@@ -2,7 +2,10 @@
 //
 //   1 lanes       every driving or biking lane's centre line in its direction of travel, junction
 //                 connectors' included: "lane" 1 (motorway), 2 (other driving), 3 (biking),
-//                 0 (a lane whose road the map lacks)
+//                 0 (a lane whose road the map lacks); never running back where the plan
+//                 view turns, nor turning back where the line folds round behind tight joints
+//                 or loops round a bend tighter than it is wide (export/lane_line.hpp,
+//                 export/shape_folds.hpp)
 //   2 lines/edges per road outside junctions, per section, per boundary number ascending: the
 //                 line between two drivable lanes by its marking ("road_line" 5 to 13, a curb
 //                 "road_edge" 16, "none" nothing), the edge of the drivable surface "road_edge"
@@ -25,6 +28,7 @@
 #include "core/geometry/curve.hpp"
 #include "core/ids/feature_ref.hpp"
 #include "core/map/map.hpp"
+#include "export/short_lanes.hpp"
 #include "gpudrive/gpudrive_error.hpp"
 #include "gpudrive/scene.hpp"
 #include "support/cancellation.hpp"
@@ -42,9 +46,11 @@ struct RoadElementSource {
 
 // The road elements of the map; their links are appended to `trace`. With a cancellation,
 // asked on the caller's thread lane by lane and road by road: told to stop, it ends as Stopped.
+// `unfolded`, where given, takes the lanes written more than 3 m and 5 % short of their line
+// by the folds taken out of it.
 support::Result<std::vector<Road>, GpuDriveError> build_road_elements(
     const core::Map& map, trace::ExportTrace& trace,
-    support::Cancellation* cancellation = nullptr);
+    support::Cancellation* cancellation = nullptr, exports::ShortLanes* unfolded = nullptr);
 
 // Appends an element and one link per source, unless the geometry has no points.
 void push_road_element(std::vector<Road>& roads, trace::ExportTrace& trace,

@@ -321,7 +321,7 @@ support::Result<SceneBuild, GpuDriveError> build_gpudrive_scene(
     }
   }
   scene.metadata.sdc_track_index = scene.objects.empty() ? -1 : 0;
-  KORVANE_TRY_ASSIGN(scene.roads, build_road_elements(map, build.trace, cancellation));
+  KORVANE_TRY_ASSIGN(scene.roads, build_road_elements(map, build.trace, cancellation, &build.unfolded));
   scene.name = std::string(support::first_characters(scenario.name, kSceneNameLength));
   scene.scenario_id =
       std::string(support::first_characters(scenario.scenario_id, kSceneNameLength));

@@ -20,6 +20,7 @@
 
 #include "core/ids/id.hpp"
 #include "core/map/map.hpp"
+#include "export/short_lanes.hpp"
 #include "gpudrive/gpudrive_error.hpp"
 #include "gpudrive/scenario.hpp"
 #include "gpudrive/scene.hpp"
@@ -33,6 +34,8 @@ struct SceneBuild {
   Scene scene;
   // Format "gpudrive", no files; the agents' links, then the road elements'.
   trace::ExportTrace trace;
+  // The lanes written more than 3 m and 5 % short by the folds taken out of their lines.
+  exports::ShortLanes unfolded;
 };
 
 // With a cancellation, asked on the caller's thread agent by agent and as the road elements

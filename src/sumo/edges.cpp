@@ -13,11 +13,11 @@
 #include "core/map/lane_lines.hpp"
 #include "core/map/queries.hpp"
 #include "export/lane_line.hpp"
+#include "export/shape_folds.hpp"
 #include "sumo/curve_pieces.hpp"
 #include "sumo/folded_roads.hpp"
 #include "sumo/nodes.hpp"
 #include "sumo/polyline_measures.hpp"
-#include "sumo/shape_folds.hpp"
 #include "sumo/short_sections.hpp"
 #include "sumo/written_lanes.hpp"
 #include "support/try.hpp"
@@ -118,11 +118,11 @@ support::Result<core::Polyline3, SumoError> lane_shape(const core::Lane& lane, d
 
 // The line written for a lane or an edge: never running back where the plan view turns
 // (export/lane_line.hpp), nor folding where a lane curls round behind a tight joint
-// (shape_folds.hpp). A line the rules would leave without a length stays as it was.
+// (export/shape_folds.hpp). A line the rules would leave without a length stays as it was.
 // `written_off`, where given, takes the plan metres both rules took off.
 core::Polyline3 written_line(core::Polyline3 shape, double* written_off = nullptr) {
   const std::vector<core::Point3> joined = exports::lane_line(shape.points);
-  std::vector<core::Point3> line = unfolded_line(joined);
+  std::vector<core::Point3> line = exports::unfolded_line(joined);
   if (line.size() < 2) return shape;
   if (written_off != nullptr) {
     // Neither rule changes a line without a step back or a fold.

@@ -8,7 +8,7 @@
 // A lane's shape and the edge's follow the lanes as the map steps them, but never run back
 // against their way where the plan view turns: there each piece's run is cut where it meets
 // the next one's (export/lane_line.hpp), and a lane that curls round behind a joint tighter
-// than it lies from the reference line has its curl cut out (shape_folds.hpp).
+// than it lies from the reference line has its curl cut out (export/shape_folds.hpp).
 //
 // SUMO numbers an edge's lanes from the outside of the carriageway: lane 0 is the rightmost
 // lane in the driving direction under right-hand traffic, the leftmost under left-hand.

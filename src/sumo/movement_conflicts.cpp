@@ -4,6 +4,7 @@
 #include <cmath>
 #include <map>
 #include <numbers>
+#include <utility>
 
 #include "sumo/node_mouths.hpp"
 #include "sumo/turn_angles.hpp"
@@ -35,24 +36,39 @@ bool turns_in(const Movement& m, core::Handedness handedness) {
 
 }  // namespace
 
-std::vector<Movement> movements_of(const SumoNetwork& network,
-                                   std::span<const ConnectionKey> links) {
+std::vector<Movement> movements_of(const SumoNetwork& network, const LaneLinks& lane_links,
+                                   std::string_view node, std::span<const ConnectionKey> links) {
   std::vector<Movement> out;
   out.reserve(links.size());
+  // The ways each lane goes on or came along inside the node, found once per lane.
+  std::map<std::pair<LaneRef, bool>, std::vector<std::vector<core::PlanPoint>>> ways;
+  const auto ways_of = [&](LaneRef lane, bool onward) -> const auto& {
+    auto [found, fresh] = ways.try_emplace({lane, onward});
+    if (fresh) found->second = returning_ways(network, lane_links, lane, node, onward);
+    return found->second;
+  };
   // The turn from each from edge to each to edge, for which one is straight on.
   std::map<std::uint64_t, std::map<std::uint64_t, double>> edge_turns;
   for (const ConnectionKey& key : links) {
     const SumoEdge& from = network.edges[key.from_edge];
     const SumoLane& in = from.lanes[key.from_lane];
     const SumoLane& next = network.edges[key.to_edge].lanes[key.to_lane];
-    Movement m{key.from_edge, key.from_lane, key.to_edge, key.to_lane, end_heading(from.shape),
-               wrap(start_heading(next.shape) - end_heading(in.shape)), from.priority, false, {}};
+    Movement m{key.from_edge, key.from_lane, key.to_edge,
+               key.to_lane, end_heading(from.shape),
+               wrap(start_heading(next.shape) - end_heading(in.shape)),
+               from.priority, false, {}, {}};
     const auto sources = network.connections.find(key);
     if (sources != network.connections.end() && sources->second.via_shape &&
         sources->second.via_shape->points.size() >= 2) {
       for (const core::Point3& p : sources->second.via_shape->points) m.path.push_back(plan(p));
     } else if (!in.shape.points.empty() && !next.shape.points.empty()) {
       m.path = {plan(in.shape.points.back()), plan(next.shape.points.front())};
+    }
+    for (const bool onward : {false, true}) {
+      const LaneRef lane = onward ? LaneRef{key.to_edge, key.to_lane}
+                                  : LaneRef{key.from_edge, key.from_lane};
+      const auto& found = ways_of(lane, onward);
+      m.ways.insert(m.ways.end(), found.begin(), found.end());
     }
     // Straight on as netconvert sees it: by the edges' headings at the node.
     const double edge_turn =
@@ -85,7 +101,17 @@ bool movements_conflict(const Movement& a, const Movement& b, core::Handedness h
       return true;
     }
   }
-  return core::polylines_cross(a.path, b.path);
+  if (core::polylines_cross(a.path, b.path)) return true;
+  // A way inside the node crossing the other's path or ways; two ways along one lane (one
+  // movement onto a road that runs between two arms, the other off it) only follow each other.
+  return std::any_of(a.ways.begin(), a.ways.end(), [&](const auto& way) {
+           return core::polylines_cross(way, b.path) ||
+                  std::any_of(b.ways.begin(), b.ways.end(), [&](const auto& other) {
+                    return core::polylines_cross(way, other);
+                  });
+         }) ||
+         std::any_of(b.ways.begin(), b.ways.end(),
+                     [&](const auto& way) { return core::polylines_cross(way, a.path); });
 }
 
 bool goes_first(const Movement& a, const Movement& b, core::Handedness handedness) {

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <map>
 #include <numbers>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -74,9 +75,10 @@ char green_letter(const std::vector<Movement>& links, const std::vector<std::vec
   return crosses_opposing_stream(turn, handedness) ? 'g' : 'G';
 }
 
-SignalProgram program_of(const SumoNetwork& network, const std::string& node,
-                         std::vector<ConnectionKey> links, core::Handedness handedness) {
-  const std::vector<Movement> geometry = movements_of(network, links);
+SignalProgram program_of(const SumoNetwork& network, const LaneLinks& lane_links,
+                         const std::string& node, std::vector<ConnectionKey> links,
+                         core::Handedness handedness) {
+  const std::vector<Movement> geometry = movements_of(network, lane_links, node, links);
   const std::vector<std::vector<bool>> conflicts = conflicts_of(geometry, handedness);
   const std::vector<std::vector<Approach>> groups = approach_groups(geometry);
   const std::uint32_t green = groups.size() < 3 ? kGreenTwoGroups : kGreenManyGroups;
@@ -110,12 +112,14 @@ void build_signal_programs(SumoNetwork& network) {
   for (const auto& [key, sources] : network.connections) {
     entering[network.edges[key.from_edge].to].push_back(key);
   }
+  std::optional<LaneLinks> lane_links;  // made for the first node with a program
   for (const auto& [id, node] : network.nodes) {
     if (node.kind != SumoNode::Kind::TrafficLight) continue;
     const auto links = entering.find(id);
     if (links == entering.end()) continue;
-    network.programs.insert_or_assign(id, program_of(network, id, std::move(links->second),
-                                                     handedness));
+    if (!lane_links) lane_links = sumo::lane_links(network);
+    network.programs.insert_or_assign(
+        id, program_of(network, *lane_links, id, std::move(links->second), handedness));
   }
 }
 

@@ -173,6 +173,35 @@ def test_a_lane_that_cannot_run_forward_is_refused_naming_both_roads(tmp_path):
     assert max(connecting_turns(m).values()) < 1.0
 
 
+@pytest.mark.parametrize("join, height, movement, remedy", [
+    # ../shared/repro/generated/connect_same_point.py: a's end at b's start, facing the same way;
+    # once refused with "the curve has no extent in the horizontal plane", naming nothing.
+    ("connect", 0.0, ("b", 0, "start", "a", 0, "end"), ", or join the roads without a junction"),
+    ("connect_lanes", 0.0, ("a", 1, "end", "b", 1, "start"),
+     ", or join the roads without a junction"),
+    # b 1 m above a's end: no joint without a junction meets it either.
+    ("connect", 1.0, ("b", 0, "start", "a", 0, "end"), ""),
+])
+def test_lane_ends_at_one_point_are_refused_naming_both_roads(join, height, movement, remedy,
+                                                              tmp_path):
+    m = Map(name="same_point")
+    a = m.add_road([Lane(3.5, "backward"), Lane(3.5)], start=(-40, 0, 0), end=(0, 0, 0), name="a")
+    b = m.add_road([Lane(3.5, "backward"), Lane(3.5)], start=(0, 0, height), end=(40, 0, height),
+                   name="b")
+    j = m.add_junction("j")
+    if join == "connect":
+        m.connect(a, b, j)
+    else:
+        m.connect_lanes(a.lane(1), b.lane(1), j)
+    p, i, p_end, q, k, q_end = movement
+    refusal = (f"cannot connect road/{p} to road/{q}: through junction/j, no lane runs from "
+               f"lane/{p}/{i} at the {p_end} of road/{p} into lane/{q}/{k} at the {q_end} of "
+               f"road/{q}, as their ends meet at one point in plan, which leaves it no length; "
+               f"give the junction room between the two road ends{remedy}")
+    for call in (m.validate, lambda: m.export_gpudrive(tmp_path / "scene.json")):
+        assert raised(call) == (ValueError, refusal, [f"while building road/j/{p}_{i}_{q}_{k}"])
+
+
 @pytest.mark.parametrize("type_, length", [("driving", 65.58), ("sidewalk", 2.99)])
 def test_a_lane_with_no_room_to_turn_close_by_loops_wide(type_, length, tmp_path):
     # b starts 2 m ahead of a's end and 2 m to its left, heading 45 degrees right of a: no curve

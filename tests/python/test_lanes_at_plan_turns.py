@@ -265,6 +265,53 @@ def test_no_lane_of_a_polyline_road_whose_widths_step_runs_back(case, tmp_path):
             assert sharpest_turn(points) < 120, (road["id"], points)
 
 
+# Every file of the corpus and of the repro folder, by its path from the folders' parent
+# ("opendrive/...", "repro/...").
+CORPUS = {str(path.relative_to(root.parent)): path
+          for root in (FOLDER, REPRO) if root is not None for path in sorted(root.rglob("*.xodr"))}
+
+
+def gpudrive_lanes(m, tmp_path: pathlib.Path) -> dict[str, list[tuple[float, float]]]:
+    """The map's GPUDrive scene's lanes by the map lane each stands for (its trace)."""
+    m.export_gpudrive(tmp_path / "scene.json")
+    scene = json.loads((tmp_path / "scene.json").read_text(encoding="utf-8"))
+    trace = json.loads((tmp_path / "scene.json.trace.json").read_text(encoding="utf-8"))
+    lane_of = {int(link["ref"].removeprefix("road:")): link["ir"] for link in trace["links"]
+               if link["ref"].startswith("road:") and "role" not in link}
+    return {lane_of[road["id"]]: [(p["x"], p["y"]) for p in road["geometry"]]
+            for road in scene["roads"] if road["type"] == "lane"}
+
+
+# muc_road171: a 12.7 m road of ten 1.3 m line pieces whose headings jump 0.1-0.2 rad at each
+# joint, its lane once written turning back 173 and 176 degrees; negative_piece_then_jump:
+# lanes 0-2 curling round behind one joint, once turning back 124, 140 and 156 degrees;
+# netconvert__grid: junction lanes reaching past the centre of a bend tighter than they are
+# wide, looping over steps of a few centimetres (lane/209/1 once turning back 160 degrees).
+# Each GPUDrive lane is written with the fold cut out, as the SUMO export writes it, and one
+# that loses more than 3 m and 5 % so is named with what it loses and what the map's lane is.
+@pytest.mark.parametrize("name, lost", [
+    ("repro/conversions/muc_road171.xodr", {}),
+    ("repro/contradictions/negative_piece_then_jump.xodr",
+     {"lane/0/0": 22.7, "lane/0/1": 26.2, "lane/0/2": 31.0}),
+    ("opendrive/netconvert__grid.xodr", {}),
+])
+def test_no_gpudrive_lane_turns_back_where_its_line_folds(name, lost, tmp_path):
+    if name not in CORPUS:
+        pytest.skip(f"{name} is not beside the checkout (../shared)")
+    m = korvane.read_opendrive(CORPUS[name])
+    lanes = gpudrive_lanes(m, tmp_path)
+    assert {lane: round(sharpest_turn(points), 1) for lane, points in lanes.items()
+            if sharpest_turn(points) > 120} == {}
+    sentences = [w for w in m.gpudrive_warnings() if "leaves the fold out" in w]
+    named = {lane: (float(loss), float(of)) for sentence in sentences
+             for lane, loss, of in re.findall(r"(lane/\S+) \(([0-9.]+) m of ([0-9.]+) m\)",
+                                             sentence)}
+    assert {lane: loss for lane, (loss, _) in named.items()} == pytest.approx(lost, abs=0.15)
+    for lane, (loss, of) in named.items():
+        assert of == pytest.approx(plan_length(m.lane_centerline(lane)), abs=0.05), lane
+        assert plan_length(lanes[lane]) == pytest.approx(of - loss, abs=0.1), lane
+
+
 def signed_turning(points, chord=5.0) -> float:
     """How far the line's heading turns, radians, taken between points `chord` metres apart in
     plan or more."""
@@ -329,10 +376,6 @@ def joined_again(directory: pathlib.Path, prefix: str, edges: list[str],
             out[lane.get("id").rsplit("_", 1)[0]][lane.get("id")] = (
                 written[lane.get("id")], float(lane.get("length")))
     return out
-
-
-CORPUS = {str(path.relative_to(root.parent)): path
-          for root in (FOLDER, REPRO) if root is not None for path in sorted(root.rglob("*.xodr"))}
 
 
 @pytest.mark.skipif(not CORPUS, reason="no OpenDRIVE files beside the checkout "

@@ -158,7 +158,11 @@ def build_failures():
     narrow.add_stop_line(road.lane(0))
     return [
         (tiny, "a polyline needs at least 2 distinct points, got 1", "road/x"),
-        (meeting, "the curve has no extent in the horizontal plane", "road/j/a_0_b_0"),
+        (meeting, "cannot connect road/a to road/b: through junction/j, no lane runs from "
+                  "lane/a/0 at the end of road/a into lane/b/0 at the start of road/b, as their "
+                  "ends meet at one point in plan, which leaves it no length; give the junction "
+                  "room between the two road ends, or join the roads without a junction",
+         "road/j/a_0_b_0"),
         (narrow, "a polyline needs at least 2 distinct points, got 1",
          "object/stopline/x_0/end"),
     ]

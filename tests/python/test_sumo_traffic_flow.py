@@ -17,6 +17,7 @@ import generated_networks
 from consumers import NETCONVERT, SUMO_HOME, netconvert_config, read_xml
 from korvane import Lane, Map
 from test_read_opendrive_corpus import FOLDER
+from test_sumo_signal_foes import signal_links
 
 ENV = {"SUMO_HOME": str(SUMO_HOME), "PATH": "/usr/bin:/bin"}
 
@@ -161,33 +162,17 @@ def unguarded_foes(net) -> set:
     which neither yields to the other: SUMO lets a "G" go without looking, and a "g" looks
     only at the foes its junction's `response` names. Movements by (from, from lane, to, to
     lane); each pair with the phase's index."""
-    root = read_xml(net)
-    phases = {tl.get("id"): [p.get("state") for p in tl.findall("phase")]
-              for tl in root.iter("tlLogic")}
-    movement, letters = {}, {}
-    for c in root.iter("connection"):
-        if c.get("via") and not c.get("from").startswith(":"):
-            key = (c.get("from"), c.get("fromLane"), c.get("to"), c.get("toLane"))
-            movement[c.get("via")] = key
-            if c.get("tl"):
-                letters[key] = [state[int(c.get("linkIndex"))] for state in phases[c.get("tl")]]
     found = set()
-    for junction in root.iter("junction"):
-        if junction.get("type") != "traffic_light":
-            continue
-        keys = [movement.get(lane) for lane in junction.get("intLanes", "").split()]
-        n = len(keys)
-        rows = {keys[int(r.get("index"))]: ({keys[n - 1 - i] for i, c in enumerate(r.get("response")) if c == "1"},
-                                            {keys[n - 1 - i] for i, c in enumerate(r.get("foes")) if c == "1"})
-                for r in junction.iter("request")}
-        for a, (yields_a, foes_a) in rows.items():
-            for b in foes_a:
-                if a not in letters or b not in letters or not a < b:
+    for links in signal_links(net):
+        by_movement = {link.movement: link for link in links}
+        for a in links:
+            for b in map(by_movement.get, a.foes):
+                if not a.letters or not b.letters or not a.movement < b.movement:
                     continue
-                for phase, (x, y) in enumerate(zip(letters[a], letters[b])):
-                    if x in "Gg" and y in "Gg" and not (x == "g" and b in yields_a) \
-                            and not (y == "g" and a in rows[b][0]):
-                        found.add((a, b, phase))
+                for phase, (x, y) in enumerate(zip(a.letters, b.letters)):
+                    if x in "Gg" and y in "Gg" and not (x == "g" and b.movement in a.yields_to) \
+                            and not (y == "g" and a.movement in b.yields_to):
+                        found.add((a.movement, b.movement, phase))
     return found
 
 

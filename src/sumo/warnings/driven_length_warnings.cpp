@@ -3,7 +3,8 @@
 #include <cmath>
 #include <cstddef>
 
-#include "sumo/warnings/short_lanes.hpp"
+#include "export/short_lanes.hpp"
+#include "sumo/warnings/built_lanes.hpp"
 #include "support/counts.hpp"
 #include "support/format.hpp"
 
@@ -18,13 +19,13 @@ constexpr double kOwnLine = 0.5;
 }  // namespace
 
 std::vector<std::string> driven_length_sentences(const SumoNetwork& network) {
-  ShortLanes driven;
+  exports::ShortLanes driven;
   for (const std::vector<BuiltLane>& edge : built_lanes(network)) {
     for (const BuiltLane& lane : edge) {
       if (built_off(lane.driven, lane.length_3d()) &&
           (!built_off(lane.line(), lane.length) ||
            std::fabs(lane.driven - lane.line_3d()) > kOwnLine)) {
-        driven.add_driven(lane.lane->lane, lane.length_3d(), lane.driven);
+        driven.list_driven(lane.lane->lane, lane.length_3d(), lane.driven);
       }
     }
   }

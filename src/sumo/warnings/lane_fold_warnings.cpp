@@ -1,17 +1,18 @@
 #include "sumo/warnings/lane_fold_warnings.hpp"
 
-#include "sumo/warnings/short_lanes.hpp"
+#include "export/short_lanes.hpp"
+#include "sumo/warnings/built_lanes.hpp"
 #include "support/counts.hpp"
 #include "support/format.hpp"
 
 namespace korvane::sumo {
 
 std::vector<std::string> lane_fold_sentences(const SumoNetwork& network) {
-  ShortLanes short_lanes;
+  exports::ShortLanes short_lanes;
   for (const std::vector<BuiltLane>& edge : built_lanes(network)) {
     for (const BuiltLane& lane : edge) {
-      if (lane.written_off > lane.cut) {
-        short_lanes.add(lane.lane->lane, lane.length - lane.line(), lane.length);
+      if (lane.written_off > lane.cut && built_off(lane.line(), lane.length)) {
+        short_lanes.list(lane.lane->lane, lane.length - lane.line(), lane.length);
       }
     }
   }

@@ -1,8 +1,8 @@
 // The SUMO warning on lanes whose line as the file has it steps back or folds round behind a
 // tight joint, or zig-zags between points under 0.1 m apart: the export leaves the step and the
-// fold out (export/lane_line.hpp, shape_folds.hpp) and netconvert merges the points, and the
+// fold out (export/lane_line.hpp, export/shape_folds.hpp) and netconvert merges the points, and the
 // lane is built that much short of the map's. A lane is named where its line as built
-// (short_lanes.hpp) is some 3 m and 5 % of its length or more short of the map lane, writing
+// (built_lanes.hpp) is some 3 m and 5 % of its length or more short of the map lane, writing
 // it taking more than the cuts at its nodes, with all it loses.
 //
 //   "where a road's plan-view pieces meet turned more tightly than a lane lies from its

@@ -2,18 +2,19 @@
 
 #include <cstddef>
 
-#include "sumo/warnings/short_lanes.hpp"
+#include "export/short_lanes.hpp"
+#include "sumo/warnings/built_lanes.hpp"
 #include "support/counts.hpp"
 #include "support/format.hpp"
 
 namespace korvane::sumo {
 
 std::vector<std::string> node_cut_sentences(const SumoNetwork& network) {
-  ShortLanes short_lanes;
+  exports::ShortLanes short_lanes;
   for (const std::vector<BuiltLane>& edge : built_lanes(network)) {
     for (const BuiltLane& lane : edge) {
-      if (lane.cut >= lane.written_off && lane.cut > 0) {
-        short_lanes.add(lane.lane->lane, lane.length - lane.line(), lane.length);
+      if (lane.cut >= lane.written_off && lane.cut > 0 && built_off(lane.line(), lane.length)) {
+        short_lanes.list(lane.lane->lane, lane.length - lane.line(), lane.length);
       }
     }
   }

@@ -3,7 +3,7 @@
 // where its line crosses its node's outline (connection_ends.hpp, node_cut); where an outline
 // reaches far along a lane (a junction's connecting road lying over a road it joins, a lane
 // folding back near its end as the file has it), the lane is built that much short of the map's.
-// A lane is named where its line as built (short_lanes.hpp) is some 3 m and 5 % of its length
+// A lane is named where its line as built (built_lanes.hpp) is some 3 m and 5 % of its length
 // or more short of the map lane, the cuts at its two ends taking more than writing it did,
 // with all it loses.
 //

@@ -154,6 +154,49 @@ TEST(SumoSignalPrograms, MovementsOfOneApproachThatCrossYield) {
   EXPECT_EQ(state({{{0, 0, 1, 1}, over_left}, {{0, 1, 1, 0}, over_right}}), "Gg");
 }
 
+// Approaches from the west and the east, each straight on into a road that runs across the
+// node's area, the two roads crossing at (2.67, 3.33): where both come back to the node (a road
+// passing the junction twice, or two roads joined end to end at a plain joint doing so), the
+// movements cross inside the node as netconvert takes it and both yield; a road that leads
+// away, or on to another junction's node, is no part of the node.
+TEST(SumoSignalPrograms, RoadsPassingTheNodeTwiceCrossInside) {
+  enum class Back { Direct, ThroughJoint, ThroughOtherJunction, Away };
+  const auto state = [](Back back) {
+    Junction j;
+    j.network.nodes.emplace("joint", SumoNode{});
+    j.network.nodes.emplace("other", SumoNode{core::JunctionId("junction/other"), {},
+                                              SumoNode::Kind::Plain, false});
+    const auto add = [&](std::string from, std::string to, std::vector<Point3> points) {
+      SumoEdge edge;
+      edge.id = "e" + std::to_string(j.network.edges.size());
+      edge.from = std::move(from);
+      edge.to = std::move(to);
+      edge.shape = core::Polyline3{std::move(points)};
+      SumoLane lane;
+      lane.shape = edge.shape;
+      edge.lanes.push_back(lane);
+      j.network.edges.push_back(edge);
+      return j.network.edges.size() - 1;
+    };
+    const std::uint64_t west = add("far", "j", {{-20, -2, 0}, {-10, -2, 0}});
+    const std::uint64_t east = add("far", "j", {{20, 2, 0}, {10, 2, 0}});
+    const std::uint64_t p = add("j", "j", {{-8, -2, 0}, {8, 6, 0}});
+    const std::string joint = back == Back::ThroughJoint           ? "joint"
+                              : back == Back::ThroughOtherJunction ? "other"
+                              : back == Back::Away                 ? "far"
+                                                                   : "j";
+    const std::uint64_t q = add("j", joint, {{8, 2, 0}, {0, 4, 0}});
+    if (joint != "j") j.link(q, add(joint, "j", {{0, 4, 0}, {-8, 6, 0}}));
+    j.link(west, p);
+    j.link(east, q);
+    return j.program().phases.front().state;
+  };
+  EXPECT_EQ(state(Back::Direct), "gg");
+  EXPECT_EQ(state(Back::ThroughJoint), "gg");
+  EXPECT_EQ(state(Back::ThroughOtherJunction), "GG");
+  EXPECT_EQ(state(Back::Away), "GG");
+}
+
 TEST(SumoSignalPrograms, ApproachGroupsByFacing) {
   const auto groups = [](std::vector<double> headings) {
     Junction j;

@@ -17,7 +17,10 @@ struct ConnectingRoad {
 };
 
 // Lays out the connecting road `id` (connecting_road_id of the junction and the two lanes)
-// from lane `a` at end `a_end` to lane `b` at end `b_end`; reads the builder only.
+// from lane `a` at end `a_end` to lane `b` at end `b_end`; reads the builder only. Where no
+// lane runs between the two ends (they meet at one point in plan, or the turn between them is
+// too tight for the lane's width) the movement is refused with CannotConnect, naming both
+// roads, their ends and the lanes.
 EditResult<ConnectingRoad> lay_out_connecting_road(const MapBuilder& builder,
                                                    const JunctionId& junction, const RoadId& id,
                                                    const Lane& a, End a_end, const Lane& b,

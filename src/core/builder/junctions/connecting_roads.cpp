@@ -167,6 +167,21 @@ MapEditError folds_back(const JunctionId& junction, const Lane& a, End a_end, co
           end_word(b_end), b.road, distance(ends.from, ends.to)));
 }
 
+// The refusal of a movement whose lane ends meet at one point in plan: no connecting lane has
+// room there, whichever way the lanes run. Ends that meet in height too may be joined without
+// a junction instead.
+MapEditError meets_at_one_point(const JunctionId& junction, const Lane& a, End a_end,
+                                const Lane& b, End b_end, const Point3& from, const Point3& to) {
+  return MapEditError::cannot_connect(
+      a.road.text(), b.road.text(),
+      support::format(
+          "through {}, no lane runs from {} at the {} of {} into {} at the {} of {}, as their "
+          "ends meet at one point in plan, which leaves it no length; give the junction room "
+          "between the two road ends{}",
+          junction, a.id, end_word(a_end), a.road, b.id, end_word(b_end), b.road,
+          distance(from, to) < kPointEpsilon ? ", or join the roads without a junction" : ""));
+}
+
 std::optional<double> speed_of(const std::optional<SpeedLimit>& limit) {
   if (!limit) return std::nullopt;
   return limit->value;
@@ -208,8 +223,8 @@ EditResult<ConnectingRoad> lay_out_connecting_road(const MapBuilder& builder,
   // the road leaving it, against the road entering it.
   KORVANE_TRY_ASSIGN(auto from, lane_end_point(a, a_end, from_road, from_road.sign));
   KORVANE_TRY_ASSIGN(auto to, lane_end_point(b, b_end, to_road, -to_road.sign));
-  if (distance(from.point, to.point) < kPointEpsilon) {
-    return fail(MapEditError::from(GeometryError::no_horizontal_extent()));
+  if (plan_distance(from.point, to.point) < kPointEpsilon) {
+    return fail(meets_at_one_point(junction, a, a_end, b, b_end, from.point, to.point));
   }
   KORVANE_TRY_ASSIGN(auto w_a, end_width(a, a_end));
   KORVANE_TRY_ASSIGN(auto w_b, end_width(b, b_end));

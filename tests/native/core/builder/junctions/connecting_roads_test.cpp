@@ -162,7 +162,7 @@ TEST(ConnectingRoad, BackwardLanesLeftByTheirStartAndEnteredByTheirEndSwapTheirH
   EXPECT_NEAR(left.y - centre.y, -1.75, 1e-12);
 }
 
-TEST(ConnectingRoad, LaneEndsThatCoincideHaveNoHorizontalExtent) {
+TEST(ConnectingRoad, LaneEndsThatCoincideAreRefusedNamingBothRoads) {
   MapDescription description = new_map_description(MapMetadata{});
   const RoadId a = add_road(description, "a", {-50, 0, 0}, {0, 0, 0}, {driving(3.5)});
   const RoadId b = add_road(description, "b", {0, 0, 0}, {50, 0, 0}, {driving(3.5)});
@@ -170,7 +170,12 @@ TEST(ConnectingRoad, LaneEndsThatCoincideHaveNoHorizontalExtent) {
   ASSERT_TRUE(description.connect_lanes({a, 0}, {b, 0}, j).ok());
   auto map = build_map(std::move(description));
   ASSERT_FALSE(map.ok());
-  EXPECT_EQ(map.error().message(), "the curve has no extent in the horizontal plane");
+  EXPECT_EQ(map.error().message(),
+            "cannot connect road/a to road/b: through junction/j, no lane runs from lane/a/0 at "
+            "the end of road/a into lane/b/0 at the start of road/b, as their ends meet at one "
+            "point in plan, which leaves it no length; give the junction room between the two "
+            "road ends, or join the roads without a junction");
+  EXPECT_EQ(map.error().element, "road/j/a_0_b_0");
 }
 
 // The sharpest bend of a plan curve, as the turn between consecutive chords of `steps` equal

@@ -1,19 +1,19 @@
-// The lanes SUMO warnings name as built off the map's length, read off the network built
-// without an acceleration (sumo_warnings builds it once). netconvert builds a lane's line as
-// the export writes it (the map lane's line less what writing it took off: a step back at a
-// plan-view joint, a fold; SumoLane::written_off), cut where it crosses its nodes' outlines
+// The written lanes as netconvert builds them, for the SUMO warnings that name the lanes built
+// off the map's length (read off the network built without an acceleration; sumo_warnings
+// builds it once). netconvert builds a lane's line as the export writes it (the map lane's
+// line less what writing it took off: a step back at a plan-view joint, a fold;
+// SumoLane::written_off), less a zig-zag between points under 0.1 m apart, which it merges
+// (export/shape_folds.hpp, merged_line), cut where it crosses its nodes' outlines
 // (connection_ends.hpp, node_cut), and drives every lane of an edge at one length, the mean of
-// its lanes' lines in 3-D. A lane is named where what it is built to is more than 3 m and 5 % off the
-// map lane's plan length, listed as "lane/7/1 (4.4 m of 11.2 m)" (what it loses of its length)
-// where its line is built short, as "lane/7/2 (26.2 m driven as 29.8 m)" where the edge's one
-// length is more than a metre off its own line, in edge and lane order.
+// its lanes' lines in 3-D. A lane is named where what it is built to may be more than 3 m and
+// 5 % off the map lane's length (built_off), as "lane/7/1 (4.4 m of 11.2 m)" (what it loses)
+// where its line is built short (node_cut_warnings.hpp, lane_fold_warnings.hpp), as
+// "lane/7/2 (26.2 m driven as 29.8 m)" where the edge's one length is off
+// (driven_length_warnings.hpp).
 #pragma once
 
-#include <cstddef>
-#include <string>
 #include <vector>
 
-#include "core/ids/id.hpp"
 #include "sumo/sumo_network.hpp"
 
 namespace korvane::sumo {
@@ -38,19 +38,8 @@ struct BuiltLane {
 std::vector<std::vector<BuiltLane>> built_lanes(const SumoNetwork& network);
 
 // Whether `built` metres may be more than 3 m and 5 % off `length`: within half a metre of
-// that or more.
+// that or more, as near as the export tells what netconvert builds (where an edge is cut into
+// pieces, netconvert joins their lanes across the nodes between).
 bool built_off(double built, double length);
-
-struct ShortLanes {
-  std::string listed;
-  std::size_t count = 0;
-
-  // Lists `lane` where `lost` metres of its `length` are more than 3 m and 5 % of it, never
-  // more than its length.
-  void add(const core::LaneId& lane, double lost, double length);
-
-  // Lists `lane` as driven at `driven` metres of its `length`.
-  void add_driven(const core::LaneId& lane, double length, double driven);
-};
 
 }  // namespace korvane::sumo

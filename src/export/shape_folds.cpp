@@ -1,4 +1,4 @@
-#include "sumo/shape_folds.hpp"
+#include "export/shape_folds.hpp"
 
 #include <cmath>
 #include <cstddef>
@@ -6,17 +6,13 @@
 
 #include "core/geometry/line_turns.hpp"
 
-namespace korvane::sumo {
+namespace korvane::exports {
 
-namespace {
-
-}  // namespace
-
-std::vector<core::Point3> merged(std::span<const core::Point3> line) {
+std::vector<core::Point3> merged_line(std::span<const core::Point3> line, double same_point) {
   std::vector<core::Point3> out;
   out.reserve(line.size());
   for (const core::Point3& p : line) {
-    if (!out.empty() && core::plan_distance(out.back(), p) < kFoldSamePoint) continue;
+    if (!out.empty() && core::plan_distance(out.back(), p) < same_point) continue;
     out.push_back(p);
   }
   if (line.size() > 1 && out.size() > 1 && core::plan_distance(out.back(), line.back()) > 0) {
@@ -61,7 +57,8 @@ std::optional<core::Point3> crossing(const core::Point3& a, const core::Point3& 
 
 // The line with the loop round the fold at k cut out at its crossing nearest the fold, or
 // with the fold's point left out where no step within reach crosses another.
-std::vector<core::Point3> without_fold(const std::vector<core::Point3>& q, std::size_t k) {
+std::vector<core::Point3> without_fold(const std::vector<core::Point3>& q, std::size_t k,
+                                       double same_point) {
   double after = 0;
   for (std::size_t j = k; j + 1 < q.size() && after <= kFoldLoopReach; ++j) {
     double before = 0;
@@ -71,7 +68,7 @@ std::vector<core::Point3> without_fold(const std::vector<core::Point3>& q, std::
           std::vector<core::Point3> out(q.begin(), q.begin() + static_cast<std::ptrdiff_t>(i) + 1);
           out.push_back(*at);
           out.insert(out.end(), q.begin() + static_cast<std::ptrdiff_t>(j) + 1, q.end());
-          return merged(out);
+          return merged_line(out, same_point);
         }
       }
       before += core::plan_distance(q[i], q[i + 1]);
@@ -80,21 +77,34 @@ std::vector<core::Point3> without_fold(const std::vector<core::Point3>& q, std::
   }
   std::vector<core::Point3> out = q;
   out.erase(out.begin() + static_cast<std::ptrdiff_t>(k));
-  return merged(out);
+  return merged_line(out, same_point);
+}
+
+double plan_length(std::span<const core::Point3> line) {
+  double length = 0;
+  for (std::size_t i = 1; i < line.size(); ++i) length += core::plan_distance(line[i - 1], line[i]);
+  return length;
 }
 
 }  // namespace
 
-std::vector<core::Point3> unfolded_line(std::span<const core::Point3> line) {
-  std::vector<core::Point3> q = merged(line);
+std::vector<core::Point3> unfolded_line(std::span<const core::Point3> line, double same_point) {
+  std::vector<core::Point3> q = merged_line(line, same_point);
   std::optional<std::size_t> fold = first_fold(q);
   if (!fold) return {line.begin(), line.end()};
   // Each pass takes at least one point out, and the two ends stay.
   while (fold) {
-    q = without_fold(q, *fold);
+    q = without_fold(q, *fold, same_point);
     fold = first_fold(q);
   }
   return q;
 }
 
-}  // namespace korvane::sumo
+FoldLoss fold_loss(std::span<const core::Point3> line, std::span<const core::Point3> unfolded) {
+  // The fold rule only ever takes points out: a line of as many points kept its length.
+  if (unfolded.size() == line.size()) return {};
+  const double length = plan_length(line);
+  return {std::fmax(length - plan_length(unfolded), 0.0), length};
+}
+
+}  // namespace korvane::exports

@@ -1,18 +1,18 @@
-#include "sumo/shape_folds.hpp"
+#include "export/shape_folds.hpp"
 
 #include <gtest/gtest.h>
 
 #include <cmath>
 #include <vector>
 
-namespace korvane::sumo {
+namespace korvane::exports {
 namespace {
 
 using core::Point3;
 
-// The sharpest turn between two steps of at least 10 cm, points under 1 cm apart taken as one,
-// in degrees: what a reader of the built network sees.
-double sharpest_turn(const std::vector<Point3>& line) {
+// The sharpest turn between two steps of at least `shortest` (10 cm: what a reader of the built
+// network sees), points under 1 cm apart taken as one, in degrees.
+double sharpest_turn(const std::vector<Point3>& line, double shortest = 0.1) {
   std::vector<Point3> q;
   for (const Point3& p : line) {
     if (q.empty() || std::hypot(p.x - q.back().x, p.y - q.back().y) >= 0.01) q.push_back(p);
@@ -22,7 +22,7 @@ double sharpest_turn(const std::vector<Point3>& line) {
     const double ux = q[k].x - q[k - 1].x, uy = q[k].y - q[k - 1].y;
     const double vx = q[k + 1].x - q[k].x, vy = q[k + 1].y - q[k].y;
     const double lu = std::hypot(ux, uy), lv = std::hypot(vx, vy);
-    if (std::min(lu, lv) < 0.1) continue;
+    if (std::min(lu, lv) < shortest) continue;
     worst = std::max(worst, std::acos(std::clamp((ux * vx + uy * vy) / (lu * lv), -1.0, 1.0)));
   }
   return worst * 180 / M_PI;
@@ -80,5 +80,23 @@ TEST(ShapeFolds, ALineWithoutAFoldStaysAsItWas) {
   EXPECT_EQ(unfolded_line(line), line);
 }
 
+TEST(ShapeFolds, ALoopOfCentimetresIsTakenOutWhereSuchStepsCount) {
+  // netconvert__grid lane/209/1: a junction's lane reaching past the centre of a bend tighter
+  // than it is wide loops over steps of a few centimetres, which netconvert takes as one point
+  // and a GPUDrive scene keeps
+  const std::vector<Point3> line = {
+      {6.4000, 4.8000, 0}, {5.9318, 4.8152, 0}, {5.5377, 4.8579, 0}, {5.2377, 4.9184, 0},
+      {5.0485, 4.9789, 0}, {4.9714, 5.0149, 0}, {4.9773, 5.0095, 0}, {5.0092, 4.9777, 0},
+      {5.0151, 4.9711, 0}, {4.9795, 5.0471, 0}, {4.9191, 5.2350, 0}, {4.8585, 5.5338, 0},
+      {4.8155, 5.9270, 0}, {4.8000, 6.3945, 0}};
+  ASSERT_GT(sharpest_turn(line, 0.01), 120);
+  EXPECT_EQ(unfolded_line(line), line);
+  const std::vector<Point3> out = unfolded_line(line, 0.01);
+  EXPECT_LE(sharpest_turn(out, 0.01), 120);
+  ASSERT_GE(out.size(), 2u);
+  EXPECT_EQ(out.front(), line.front());
+  EXPECT_EQ(out.back(), line.back());
+}
+
 }  // namespace
-}  // namespace korvane::sumo
+}  // namespace korvane::exports

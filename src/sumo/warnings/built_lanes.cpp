@@ -1,20 +1,19 @@
-#include "sumo/warnings/short_lanes.hpp"
+#include "sumo/warnings/built_lanes.hpp"
 
 #include <algorithm>
 #include <cmath>
+#include <cstddef>
 
+#include "export/shape_folds.hpp"
 #include "sumo/connection_ends.hpp"
 #include "sumo/polyline_measures.hpp"
-#include "sumo/shape_folds.hpp"
-#include "support/format.hpp"
 
 namespace korvane::sumo {
 
 namespace {
 
 // A lane is named where it is built more than this off its length, metres, and more than
-// kNamedShare of it, less kNamedMargin: how near the export tells what netconvert builds
-// (where an edge is cut into pieces, netconvert joins their lanes across the nodes between).
+// kNamedShare of it, less kNamedMargin.
 constexpr double kNamedLoss = 3.0;
 constexpr double kNamedShare = 0.05;
 constexpr double kNamedMargin = 0.5;
@@ -33,13 +32,14 @@ std::vector<std::vector<BuiltLane>> built_lanes(const SumoNetwork& network) {
     for (std::size_t l = 0; l < edge.lanes.size(); ++l) {
       const SumoLane& lane = edge.lanes[l];
       const LaneSlot slot{e, l};
-      const double length = plan_length(lane.shape) + lane.written_off;
-      const double written = plan_length(core::Polyline3{merged(lane.shape.points)});
+      const double plan = plan_length(lane.shape);
+      const double length = plan + lane.written_off;
+      const double written =
+          plan_length(core::Polyline3{exports::merged_line(lane.shape.points)});
       BuiltLane built{&lane, length, std::max(length - written, 0.0),
                       std::min(node_cut(network, slot, false) + node_cut(network, slot, true),
                                written),
-                      0};
-      const double plan = plan_length(lane.shape);
+                      1, 0};
       if (plan > 0) built.slope = std::max(length_3d(lane.shape) / plan, 1.0);
       sum += built.line_3d();
       lanes.push_back(built);
@@ -50,21 +50,7 @@ std::vector<std::vector<BuiltLane>> built_lanes(const SumoNetwork& network) {
 }
 
 bool built_off(double built, double length) {
-  const double off = built - length;
-  return std::fabs(off) > std::max(kNamedLoss, kNamedShare * length) - kNamedMargin;
-}
-
-void ShortLanes::add(const core::LaneId& lane, double lost, double length) {
-  if (!built_off(length - std::min(lost, length), length)) return;
-  if (!listed.empty()) listed += ", ";
-  listed += support::format("{} ({:.1} m of {:.1} m)", lane, std::min(lost, length), length);
-  ++count;
-}
-
-void ShortLanes::add_driven(const core::LaneId& lane, double length, double driven) {
-  if (!listed.empty()) listed += ", ";
-  listed += support::format("{} ({:.1} m driven as {:.1} m)", lane, length, driven);
-  ++count;
+  return std::fabs(built - length) > std::max(kNamedLoss, kNamedShare * length) - kNamedMargin;
 }
 
 }  // namespace korvane::sumo

@@ -1,0 +1,35 @@
+#include "export/short_lanes.hpp"
+
+#include <algorithm>
+
+#include "support/format.hpp"
+
+namespace korvane::exports {
+
+namespace {
+
+// A lane is named where it loses more than this, metres, and more than kNamedShare of its
+// length.
+constexpr double kNamedLoss = 3.0;
+constexpr double kNamedShare = 0.05;
+
+}  // namespace
+
+void ShortLanes::add(const core::LaneId& lane, double lost, double length) {
+  if (!(lost > std::max(kNamedLoss, kNamedShare * length))) return;
+  list(lane, lost, length);
+}
+
+void ShortLanes::list(const core::LaneId& lane, double lost, double length) {
+  if (!listed.empty()) listed += ", ";
+  listed += support::format("{} ({:.1} m of {:.1} m)", lane, std::min(lost, length), length);
+  ++count;
+}
+
+void ShortLanes::list_driven(const core::LaneId& lane, double length, double driven) {
+  if (!listed.empty()) listed += ", ";
+  listed += support::format("{} ({:.1} m driven as {:.1} m)", lane, length, driven);
+  ++count;
+}
+
+}  // namespace korvane::exports
