@@ -8,11 +8,7 @@
 
 namespace korvane::exports {
 
-namespace {
-
-// The line with points closer than `same_point` to the last one kept dropped; the last point
-// of the line stands for the one kept before it when the two are that close.
-std::vector<core::Point3> merged(std::span<const core::Point3> line, double same_point) {
+std::vector<core::Point3> merged_line(std::span<const core::Point3> line, double same_point) {
   std::vector<core::Point3> out;
   out.reserve(line.size());
   for (const core::Point3& p : line) {
@@ -24,6 +20,8 @@ std::vector<core::Point3> merged(std::span<const core::Point3> line, double same
   }
   return out;
 }
+
+namespace {
 
 bool folds_at(std::span<const core::Point3> q, std::size_t k) {
   const core::Point3 before = q[k] - q[k - 1];
@@ -70,7 +68,7 @@ std::vector<core::Point3> without_fold(const std::vector<core::Point3>& q, std::
           std::vector<core::Point3> out(q.begin(), q.begin() + static_cast<std::ptrdiff_t>(i) + 1);
           out.push_back(*at);
           out.insert(out.end(), q.begin() + static_cast<std::ptrdiff_t>(j) + 1, q.end());
-          return merged(out, same_point);
+          return merged_line(out, same_point);
         }
       }
       before += core::plan_distance(q[i], q[i + 1]);
@@ -79,7 +77,7 @@ std::vector<core::Point3> without_fold(const std::vector<core::Point3>& q, std::
   }
   std::vector<core::Point3> out = q;
   out.erase(out.begin() + static_cast<std::ptrdiff_t>(k));
-  return merged(out, same_point);
+  return merged_line(out, same_point);
 }
 
 double plan_length(std::span<const core::Point3> line) {
@@ -91,7 +89,7 @@ double plan_length(std::span<const core::Point3> line) {
 }  // namespace
 
 std::vector<core::Point3> unfolded_line(std::span<const core::Point3> line, double same_point) {
-  std::vector<core::Point3> q = merged(line, same_point);
+  std::vector<core::Point3> q = merged_line(line, same_point);
   std::optional<std::size_t> fold = first_fold(q);
   if (!fold) return {line.begin(), line.end()};
   // Each pass takes at least one point out, and the two ends stay.

@@ -34,6 +34,12 @@ inline constexpr double kFoldAngle = 2.0943951023931953;  // radians, 120 degree
 inline constexpr double kFoldSamePoint = 0.1;     // metres in plan, as netconvert merges points
 inline constexpr double kFoldLoopReach = 20.0;    // metres along the line
 
+// The line as netconvert keeps it: points closer than `same_point` in plan to the last one
+// kept dropped, the line's last point standing for the one kept before it when the two are
+// that close (a line zig-zagging between points that close is built that much shorter).
+std::vector<core::Point3> merged_line(std::span<const core::Point3> line,
+                                      double same_point = kFoldSamePoint);
+
 std::vector<core::Point3> unfolded_line(std::span<const core::Point3> line,
                                         double same_point = kFoldSamePoint);
 

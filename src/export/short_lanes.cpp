@@ -17,8 +17,18 @@ constexpr double kNamedShare = 0.05;
 
 void ShortLanes::add(const core::LaneId& lane, double lost, double length) {
   if (!(lost > std::max(kNamedLoss, kNamedShare * length))) return;
+  list(lane, lost, length);
+}
+
+void ShortLanes::list(const core::LaneId& lane, double lost, double length) {
   if (!listed.empty()) listed += ", ";
-  listed += support::format("{} ({:.1} m of {:.1} m)", lane, lost, length);
+  listed += support::format("{} ({:.1} m of {:.1} m)", lane, std::min(lost, length), length);
+  ++count;
+}
+
+void ShortLanes::list_driven(const core::LaneId& lane, double length, double driven) {
+  if (!listed.empty()) listed += ", ";
+  listed += support::format("{} ({:.1} m driven as {:.1} m)", lane, length, driven);
   ++count;
 }
 

@@ -114,6 +114,15 @@ std::vector<core::Point3> left_off(const SumoNetwork& network, LaneSlot slot, bo
 
 }  // namespace
 
+std::optional<double> outline_cut(const core::Polyline3& line,
+                                  const std::vector<core::Point3>& ring, bool at_end) {
+  const StationTable table = station_table(line);
+  const auto at = crossing_at(table, ring, at_end);
+  if (!at) return std::nullopt;
+  const double cut = at_end ? table.length() - *at : *at;
+  return cut <= kLeastCut ? 0.0 : cut;
+}
+
 double node_cut(const SumoNetwork& network, LaneSlot slot, bool at_end) {
   const auto cut = cut_at_node(network, slot, at_end);
   if (!cut) return 0;

@@ -22,6 +22,8 @@
 #pragma once
 
 #include <numbers>
+#include <optional>
+#include <vector>
 
 #include "sumo/sumo_error.hpp"
 #include "sumo/sumo_network.hpp"
@@ -41,6 +43,13 @@ inline constexpr double kShapeTurnsBack = 2 * std::numbers::pi / 3;
 // than 0.1 m, where the line does not cross the outline, or where the node has no outline of
 // our own (netconvert draws its own then).
 double node_cut(const SumoNetwork& network, LaneSlot slot, bool at_end);
+
+// How much of the line netconvert cuts off at an outline (a ring, its last point joined to its
+// first): from where the line first crosses it, walking from its start, to its end (`at_end`),
+// or from its start to where it last crosses it, metres along it; 0 where that is no more than
+// 0.1 m (the line's end just inside the outline stays); none where the line does not cross it.
+std::optional<double> outline_cut(const core::Polyline3& line,
+                                  const std::vector<core::Point3>& ring, bool at_end);
 
 // Fails only where a lengthened shape cannot be a polyline (a geometry error).
 support::Result<void, SumoError> meet_connection_ends(SumoNetwork& network);

@@ -22,9 +22,23 @@ namespace {
 // Lanes' ends nearer each other than this meet, metres.
 constexpr double kLeastGap = 0.1;
 
-// Whether the line through a, b, c turns back at b.
-bool turns_back(const core::Point3& a, const core::Point3& b, const core::Point3& c) {
-  return core::plan_angle(b - a, c - b) > kShapeTurnsBack;
+// Steps of a shape that lie less than this apart along it are one turn, metres: a connector
+// road's plan-view piece a few centimetres long between two right-angle turns makes the
+// shape turn back over the three of them, and netconvert, which merges points that close,
+// builds a spike there.
+constexpr double kShortRun = 0.5;
+
+// Whether the line `kept` turns back where it goes on to p: the step to p heads back against
+// its last step, or against one before it that ends less than kShortRun back along it.
+bool turns_back(const std::vector<core::Point3>& kept, const core::Point3& p) {
+  const core::Point3 on = p - kept.back();
+  double run = 0;
+  for (std::size_t k = kept.size() - 1; k >= 1 && run < kShortRun; --k) {
+    const core::Point3 step = kept[k] - kept[k - 1];
+    if (core::plan_angle(step, on) > kShapeTurnsBack) return true;
+    run += core::plan_distance(kept[k - 1], kept[k]);
+  }
+  return false;
 }
 
 // The direction a lane's line leaves its start (`at_end` false) or comes into its end: from
@@ -109,12 +123,13 @@ support::Result<std::optional<core::Polyline3>, SumoError> via_shape(
   // A point the shape runs out to and back from is left out, and so is the one before it
   // where the shape would still turn back there: a connector road's last plan-view piece that
   // heads back (a file's leftover a few centimetres long) lays its lane on the road's other
-  // side, metres across, and the way would spike out to it and back.
+  // side, metres across, and the way would spike out to it and back. Turns within kShortRun
+  // of one another are taken as one (right-angle turns either side of such a piece).
   std::vector<core::Point3> kept;
   kept.reserve(points.size());
   for (const core::Point3& point : points) {
     if (!kept.empty() && core::distance(kept.back(), point) < kShapeOnePoint) continue;
-    while (kept.size() >= 2 && turns_back(kept[kept.size() - 2], kept.back(), point)) {
+    while (kept.size() >= 2 && turns_back(kept, point)) {
       kept.pop_back();
     }
     if (kept.empty() || core::distance(kept.back(), point) >= kShapeOnePoint) kept.push_back(point);

@@ -119,12 +119,17 @@ support::Result<core::Polyline3, SumoError> lane_shape(const core::Lane& lane, d
 // The line written for a lane or an edge: never running back where the plan view turns
 // (export/lane_line.hpp), nor folding where a lane curls round behind a tight joint
 // (export/shape_folds.hpp). A line the rules would leave without a length stays as it was.
-// `unfolded`, where given, takes the plan metres the fold rule took off.
-core::Polyline3 written_line(core::Polyline3 shape, double* unfolded = nullptr) {
+// `written_off`, where given, takes the plan metres both rules took off.
+core::Polyline3 written_line(core::Polyline3 shape, double* written_off = nullptr) {
   const std::vector<core::Point3> joined = exports::lane_line(shape.points);
   std::vector<core::Point3> line = exports::unfolded_line(joined);
   if (line.size() < 2) return shape;
-  if (unfolded != nullptr) *unfolded = exports::fold_loss(joined, line).lost;
+  if (written_off != nullptr) {
+    // Neither rule changes a line without a step back or a fold.
+    *written_off = line.size() == shape.points.size() && line == shape.points
+                       ? 0.0
+                       : std::fmax(plan_length(shape) - plan_length(core::Polyline3{line}), 0.0);
+  }
   shape.points = std::move(line);
   return shape;
 }
@@ -252,7 +257,7 @@ support::Result<std::uint64_t, SumoError> add_edge(SumoNetwork& network, const c
 
   KORVANE_TRY_ASSIGN(edge.shape, edge_shape(edge.lanes, handedness));
   for (SumoLane& lane : edge.lanes) {
-    lane.shape = written_line(std::move(lane.shape), &lane.unfolded);
+    lane.shape = written_line(std::move(lane.shape), &lane.written_off);
   }
   edge.id = sumo_road_name(network.names, road.id) + edge_suffix(road.sections.size(), k, direction);
   const bool forward = direction == Direction::Forward;

@@ -4,21 +4,29 @@
 #include <cmath>
 #include <cstddef>
 #include <cstdint>
+#include <limits>
 #include <map>
+#include <numbers>
+#include <span>
 #include <string>
 #include <tuple>
 #include <unordered_map>
 #include <utility>
 
 #include "core/geometry/rings.hpp"
+#include "sumo/connection_ends.hpp"
+#include "sumo/polyline_measures.hpp"
 #include "sumo/simple_outline.hpp"
 
 namespace korvane::sumo {
 
 namespace {
 
-// The deepest box of mouths a joint is given, metres along its first mouth's road.
-constexpr double kDeepestBox = 1.0;
+// An outline that cuts no lane of its node by more than this keeps them whole, metres: a
+// mouth is set kMouthInset into its road, and where the lanes of a place end apart along
+// their road (a file's lane section drawn on past its neighbour's end) the outline reaches
+// past some of them.
+constexpr double kKeptCut = 0.5;
 
 // Whether p lies inside the convex ring (either way round) by more than kSamePoint.
 bool well_inside(const std::vector<core::Point3>& ring, const core::Point3& p) {
@@ -121,9 +129,6 @@ std::vector<core::Point3> mouths_box(const std::vector<std::vector<Mouth>>& plac
       }
     }
   }
-  // Deeper, it would reach back along a road's lanes (a ring's ends side by side, metres
-  // apart): netconvert's own outline serves them better.
-  if (ahead - back > kDeepestBox) return {};
   // As deep as one strip where the mouths lie on one line.
   if (ahead - back < 2 * kMouthInset) {
     const double grow = (2 * kMouthInset - (ahead - back)) / 2;
@@ -170,6 +175,155 @@ std::vector<core::Point3> joint_outline(const std::vector<std::vector<Mouth>>& p
   return ring;
 }
 
+namespace {
+
+// The most netconvert cuts off one of the lanes of the node's edges at the outline
+// (outline_cut), metres, each lane's line taken on its half nearer the node (a ring's edge,
+// which starts and ends at the node, is cut into pieces later; a cut farther along is as
+// bad); a lane that does not cross the outline counts as cut by all of that half (an outline
+// its lanes do not cross is none of theirs: netconvert draws them on to it as it will).
+double worst_cut(const std::vector<EdgeMouth>& mouths, const std::vector<core::Point3>& ring) {
+  if (ring.size() < 3) return std::numeric_limits<double>::infinity();
+  double worst = 0;
+  for (const EdgeMouth& m : mouths) {
+    for (const SumoLane& lane : m.edge->lanes) {
+      if (lane.shape.points.size() < 2) continue;
+      const StationTable table = station_table(lane.shape);
+      const double half = table.length() / 2;
+      const auto near = m.at_end ? polyline_between(table, half, table.length())
+                                 : polyline_between(table, 0, half);
+      if (!near || near->points.size() < 2) continue;
+      const auto at = outline_cut(*near, ring, m.at_end);
+      worst = std::max(worst, at ? *at : half);
+    }
+  }
+  return worst;
+}
+
+// The ring through the mouths in turn round their middle, each mouth's ends in its own order
+// (the node on its left); none where that is no simple ring.
+std::vector<core::Point3> ring_of_mouths(std::vector<Mouth> mouths) {
+  if (mouths.size() < 2) return {};
+  core::Point3 middle;
+  for (const Mouth& m : mouths) middle = middle + m.first + m.second;
+  middle = middle / static_cast<double>(2 * mouths.size());
+  std::stable_sort(mouths.begin(), mouths.end(), [&middle](const Mouth& a, const Mouth& b) {
+    return bearing(middle, (a.first + a.second) / 2.0) < bearing(middle, (b.first + b.second) / 2.0);
+  });
+  std::vector<core::Point3> ring;
+  for (const Mouth& m : mouths) {
+    append(ring, m.first);
+    append(ring, m.second);
+  }
+  close(ring);
+  ring = cleaned_ring(std::move(ring));
+  if (!simple_ring(ring)) return {};
+  return ring;
+}
+
+// The places' strips joined by bars 2 * kMouthInset wide from their middles to the middle of
+// them all: an outline of places that lie apart (a ring's ends side by side, a file's roads
+// whose ends lie apart) that reaches along no lane between them, the bars running between
+// the lanes. Walked anticlockwise round the middle: out along each bar's right side, round its
+// strip from the corner after the bar, back along its left side. None where that is no simple
+// ring.
+std::vector<core::Point3> strips_joined(const std::vector<std::vector<Mouth>>& places) {
+  struct Arm {
+    std::vector<core::Point3> strip;
+    core::Point3 middle;
+  };
+  std::vector<Arm> arms;
+  core::Point3 hub;
+  for (const std::vector<Mouth>& place : places) {
+    Arm arm{mouth_strip(place), {}};
+    if (arm.strip.empty()) return {};
+    for (const core::Point3& p : arm.strip) arm.middle = arm.middle + p;
+    arm.middle = arm.middle / static_cast<double>(arm.strip.size());
+    hub = hub + arm.middle;
+    arms.push_back(std::move(arm));
+  }
+  if (arms.size() < 2) return {};
+  hub = hub / static_cast<double>(arms.size());
+  std::stable_sort(arms.begin(), arms.end(), [&hub](const Arm& a, const Arm& b) {
+    return bearing(hub, a.middle) < bearing(hub, b.middle);
+  });
+  std::vector<core::Point3> ring;
+  for (Arm& arm : arms) {
+    const core::Point3 out = plan_unit(arm.middle - hub);
+    if (out.x == 0 && out.y == 0) return {};
+    const core::Point3 side = left_of(out) * kMouthInset;
+    const double back = bearing(arm.middle, hub);
+    const auto turn = [&](const core::Point3& p) {
+      const double a = std::remainder(bearing(arm.middle, p) - back, 2 * std::numbers::pi);
+      return a < 0 ? a + 2 * std::numbers::pi : a;
+    };
+    std::stable_sort(arm.strip.begin(), arm.strip.end(),
+                     [&](const core::Point3& a, const core::Point3& b) { return turn(a) < turn(b); });
+    append(ring, hub - side);
+    append(ring, arm.middle - side);
+    for (const core::Point3& p : arm.strip) append(ring, p);
+    append(ring, arm.middle + side);
+    append(ring, hub + side);
+  }
+  close(ring);
+  ring = cleaned_ring(std::move(ring));
+  if (!simple_ring(ring)) return {};
+  return ring;
+}
+
+// The mouth of each lane of the node's edges on its own.
+std::vector<Mouth> lane_mouths(const std::vector<EdgeMouth>& mouths) {
+  std::vector<Mouth> out;
+  for (const EdgeMouth& m : mouths) {
+    for (const SumoLane& lane : m.edge->lanes) {
+      const MouthLane one{&lane.shape, lane.width};
+      if (const auto mouth = lanes_mouth(std::span<const MouthLane>(&one, 1), m.at_end)) {
+        out.push_back(*mouth);
+      }
+    }
+  }
+  return out;
+}
+
+// The node's outline as written: the joint's own (joint_outline) where it cuts no lane of the
+// node by more than kKeptCut; else, of it, the places' strips joined by bars, the ring
+// through the edges' mouths in turn, the ring through each lane's mouth in turn and the hull
+// of those, the first that cuts none by
+// more than that, or the one that cuts least (a joint whose lanes lie over one another as a
+// file has them, which no outline clears). None where none of them is a simple ring.
+std::vector<core::Point3> kept_outline(const std::vector<EdgeMouth>& mouths,
+                                       const std::vector<std::vector<Mouth>>& places,
+                                       const core::Point3& node) {
+  std::vector<core::Point3> best;
+  double least = std::numeric_limits<double>::infinity();
+  const auto judged = [&](std::vector<core::Point3> ring) {
+    ring = simple_outline(std::move(ring));
+    if (ring.empty()) return false;
+    const double cut = worst_cut(mouths, ring);
+    if (cut < least) {
+      least = cut;
+      best = std::move(ring);
+    }
+    return least <= kKeptCut;
+  };
+  if (judged(joint_outline(places, node))) return best;
+  if (judged(strips_joined(places))) return best;
+  std::vector<Mouth> edges;
+  for (const EdgeMouth& m : mouths) edges.push_back(m.mouth);
+  if (judged(ring_of_mouths(edges))) return best;
+  const std::vector<Mouth> lanes = lane_mouths(mouths);
+  if (judged(ring_of_mouths(lanes))) return best;
+  std::vector<core::Point3> corners;
+  for (const Mouth& m : lanes) {
+    corners.push_back(m.first);
+    corners.push_back(m.second);
+  }
+  judged(plan_hull(corners));
+  return best;
+}
+
+}  // namespace
+
 void shape_joints(SumoNetwork& network) {
   const std::unordered_map<std::string, NodeMouths> found = mouths_by_node(network, false);
   for (auto& [id, node] : network.nodes) {
@@ -183,7 +337,7 @@ void shape_joints(SumoNetwork& network) {
     std::vector<std::vector<Mouth>> places;
     places.reserve(by_place.size());
     for (auto& [place, mouths] : by_place) places.push_back(std::move(mouths));
-    node.shape.points = joint_outline(places, node.position);
+    node.shape.points = kept_outline(entry->second.mouths, places, node.position);
   }
 }
 

@@ -13,10 +13,16 @@
 // their union, where it is star-shaped about the node (or about the strips' middle), else the
 // strips' hull where it reaches back behind no mouth into its road (strips that face each
 // other across a gap, as where a file's roads end apart), else the box that holds every mouth
-// (strips that cross, or lie in one another, as where a file's roads overlap at their joint):
-// left to itself, netconvert draws such a node metres along the lanes. A dead end's outline
-// is its one strip. A node whose strips make none of these (a ring's start and end side by
-// side, metres apart) is left to netconvert.
+// (strips that cross, or lie in one another, as where a file's roads overlap at their joint).
+// Whatever the joint's depth, the outline written is one that keeps the node's lanes whole:
+// netconvert cuts a lane where its line first crosses its end node's outline (last crosses its
+// start node's), so an outline one of whose lanes crosses it more than half a metre before its
+// end, or not at all, is passed over for the next of: the strips joined by thin bars through
+// their middles (places apart, a ring's start and end side by side), the ring through the
+// edges' mouths in turn, the ring through each lane's mouth in turn, their hull; where none
+// keeps every lane whole, the one that cuts least (a joint whose lanes lie over one another
+// as a file has them; the warnings name the lanes so built short). A dead end's outline is
+// its one strip.
 //
 //   a road of a 3.5 m lane each way ending at x = 0 heading east, and another starting there
 //   on the same line -> the node's outline is the rectangle x -0.05 .. 0.05, y -3.5 .. 3.5
@@ -37,8 +43,7 @@ std::vector<core::Point3> mouth_strip(const std::vector<Mouth>& mouths);
 // The box that holds every mouth of the places, its sides along and square to the first mouth:
 // the places' strips crossed, or facing each other across a gap (roads whose ends overlap as a
 // file has them, a short road linked to itself), taken as one strip as deep as they lie apart.
-// None where it has no area, or is more than a metre deep (it would reach back along a road's
-// lanes, as across a ring's ends side by side, metres apart).
+// None where it has no area; judged by the lanes it cuts (shape_joints), however deep.
 std::vector<core::Point3> mouths_box(const std::vector<std::vector<Mouth>>& places);
 
 // The outline of a node that stands for no junction, from the mouths of each place that meets
@@ -49,8 +54,9 @@ std::vector<core::Point3> joint_outline(const std::vector<std::vector<Mouth>>& p
                                         const core::Point3& node);
 
 // Gives every node that stands for no junction and that edges start or end at its outline
-// (SumoNode::shape); a node one of whose edges gives no mouth there (its lanes pointing no
-// way, or one ending more than kFarthestEnd from its road's end) keeps none. Cannot fail.
+// (SumoNode::shape), the first that keeps its lanes whole or else the one that cuts least; a
+// node one of whose edges gives no mouth there (its lanes pointing no way, or one ending more
+// than kFarthestEnd from its road's end) keeps none. Cannot fail.
 void shape_joints(SumoNetwork& network);
 
 }  // namespace korvane::sumo

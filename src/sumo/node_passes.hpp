@@ -33,7 +33,7 @@
 // junction's outline, overlapping a neighbour's mouth as a file has it): netconvert finds no
 // crossing to end such a lane at and draws it on across the junction. Such a stretch is left
 // uncut there; netconvert ends its lanes where they enter the outline, and the warnings name
-// each lane that loses more than 3 m and 5 % so (node_cut_warnings.hpp).
+// each lane that loses some 3 m and 5 % or more so (node_cut_warnings.hpp).
 //
 //   one lane whose end comes back to 3.8 m of its start, so that its line passes 1.4 m from
 //   its end node just after it begins:

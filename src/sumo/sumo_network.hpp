@@ -50,9 +50,10 @@ struct SumoLane {
   // The lanes of sections too short for an edge (short_sections.hpp) written as this one too.
   std::vector<core::LaneId> merged;
   double width = 0;
-  // Plan metres taken off the map lane's line where it folds round behind a tight joint
-  // (export/shape_folds.hpp); 0 where it does not.
-  double unfolded = 0;
+  // Plan metres taken off the map lane's line in writing it: where it steps back at a joint of
+  // its road's plan-view pieces (export/lane_line.hpp) or folds round behind a tight one
+  // (export/shape_folds.hpp); 0 where it is written as it is.
+  double written_off = 0;
   bool block_change_left = false;   // only emergency vehicles may change to the left neighbour
   bool block_change_right = false;  // ... to the right neighbour
 

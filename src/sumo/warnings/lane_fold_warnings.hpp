@@ -1,11 +1,15 @@
-// The SUMO warning on lanes whose line folds round behind a tight joint as the file has it:
-// the export leaves the fold out (export/shape_folds.hpp), and the lane is built that much
-// short of the map's. A lane is named where the fold took more than 3 m and 5 % of its length.
+// The SUMO warning on lanes whose line as the file has it steps back or folds round behind a
+// tight joint, or zig-zags between points under 0.1 m apart: the export leaves the step and the
+// fold out (export/lane_line.hpp, export/shape_folds.hpp) and netconvert merges the points, and the
+// lane is built that much short of the map's. A lane is named where its line as built
+// (built_lanes.hpp) is some 3 m and 5 % of its length or more short of the map lane, writing
+// it taking more than the cuts at its nodes, with all it loses.
 //
 //   "where a road's plan-view pieces meet turned more tightly than a lane lies from its
-//    reference line, the lane's line as the file has it folds round behind the joint; the
-//    export leaves the fold out of 1 lane, so it is built that much short:
-//    lane/w645264583_0/0 (3.6 m of 19.9 m)"
+//    reference line, the lane's line as the file has it folds round behind the joint (or steps
+//    back there, or zig-zags between points less than 0.1 m apart, which netconvert merges);
+//    the export leaves the fold out of 1 lane, so it is built that much short (with what the
+//    nodes' outlines cut off): lane/w645264583_0/0 (3.6 m of 19.9 m)"
 #pragma once
 
 #include <string>

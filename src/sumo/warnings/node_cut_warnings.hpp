@@ -3,13 +3,14 @@
 // where its line crosses its node's outline (connection_ends.hpp, node_cut); where an outline
 // reaches far along a lane (a junction's connecting road lying over a road it joins, a lane
 // folding back near its end as the file has it), the lane is built that much short of the map's.
-// A lane is named where the cuts at its two ends together take more than 3 m and 5 % of its
-// length off it.
+// A lane is named where its line as built (built_lanes.hpp) is some 3 m and 5 % of its length
+// or more short of the map lane, the cuts at its two ends taking more than writing it did,
+// with all it loses.
 //
 //   "netconvert cuts a lane where its line crosses its node's outline, and the outlines reach
-//    more than 3 m and 5 % of its length along 1 lane, where a junction's connecting road lies
-//    over a road it joins or a lane folds back near its end as the file has it, so it is built
-//    that much short: lane/7/1 (4.4 m of 11.2 m)"
+//    some 3 m and 5 % of its length or more along 1 lane, where a junction's connecting road
+//    lies over a road it joins, a joint's roads lie over one another or a lane folds back near
+//    its end as the file has it, so it is built that much short: lane/7/1 (4.4 m of 11.2 m)"
 #pragma once
 
 #include <string>

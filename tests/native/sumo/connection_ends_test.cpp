@@ -66,14 +66,15 @@ TEST(SumoConnectionEnds, AShapeBeginsWhereTheOutlineCutsItsLane) {
 
 TEST(SumoConnectionEnds, LanesBuiltFarShortAtAnOutlineAreNamed) {
   // a runs east from x = 0 to `length` into node j, whose outline crosses it `cut` before its
-  // end: named where the cut takes more than 3 m and 5 % of the lane off it.
+  // end: named where the cut takes some 3 m and 5 % of the lane off it (within half a metre of
+  // that, how near the export tells what netconvert builds).
   struct Case {
     double length;
     double cut;
     bool named;
   };
-  for (const Case c : {Case{11.2, 4.5, true}, Case{11.2, 2.9, false}, Case{100, 4.5, false},
-                       Case{100, 5.5, true}}) {
+  for (const Case c : {Case{11.2, 4.5, true}, Case{11.2, 2.6, true}, Case{11.2, 2.4, false},
+                       Case{100, 4.4, false}, Case{100, 5.5, true}}) {
     const core::Map map;
     SumoNetwork network(map);
     network.nodes.emplace("w", SumoNode{});
@@ -92,9 +93,9 @@ TEST(SumoConnectionEnds, LanesBuiltFarShortAtAnOutlineAreNamed) {
     }
     ASSERT_EQ(said.size(), 1u);
     EXPECT_NE(said[0].find(support::format(
-                  "along 1 lane, where a junction's connecting road lies over a road it joins or "
-                  "a lane folds back near its end as the file has it, so it is built that much "
-                  "short: lane/a/1 ({:.1} m of {:.1} m)",
+                  "along 1 lane, where a junction's connecting road lies over a road it joins, a "
+                  "joint's roads lie over one another or a lane folds back near its end as the "
+                  "file has it, so it is built that much short: lane/a/1 ({:.1} m of {:.1} m)",
                   c.cut, c.length)),
               std::string::npos)
         << said[0];

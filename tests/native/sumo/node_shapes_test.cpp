@@ -3,12 +3,14 @@
 // own end.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <optional>
 #include <string>
 #include <utility>
 #include <vector>
 
 #include "core/geometry/rings.hpp"
+#include "sumo/connection_ends.hpp"
 #include "sumo/files/sumo_xml.hpp"
 #include "sumo/joint_shapes.hpp"
 #include "sumo/node_passes.hpp"
@@ -154,13 +156,30 @@ TEST(SumoJointShapes, ADeadEndIsAStripAcrossItsMouth) {
   }
 }
 
+TEST(SumoJointShapes, AJointWhoseRoadsOverlapIsTheBoxOfItsMouthsHoweverDeep) {
+  // Road a's 7 m of lanes end at x = 0 heading east; road b's start 3 m behind, at x = -3, as
+  // a file whose roads overlap at their joint has them: the strips across the two mouths face
+  // away from each other, the node lies in neither, and their hull reaches back behind a's
+  // mouth. The joint's own outline is the box that holds both mouths, 2.9 m deep (how much it
+  // cuts off the lanes decides whether it is written: shape_joints).
+  const std::vector<std::vector<Mouth>> places{
+      {Mouth{{-0.05, 3.5, 0}, {-0.05, -3.5, 0}}},
+      {Mouth{{-2.95, -3.5, 0}, {-2.95, 3.5, 0}}}};
+  const std::vector<core::Point3> ring = joint_outline(places, {-1.5, 0, 0});
+  EXPECT_EQ(sumo_shape_text(core::Polyline3{ring}),
+            "-2.950,3.500,0.000 -2.950,-3.500,0.000 -0.050,-3.500,0.000 -0.050,3.500,0.000");
+  EXPECT_NEAR(std::fabs(core::ring_signed_area(ring)), 7 * 2.9, 1e-9);
+}
+
 TEST(SumoJointShapes, ARingsOwnNodeIsAStripAcrossEachOfItsEndsTakenTogether) {
   // A square ring road, a 3.5 m lane each way, starting east from the node and ending south
   // into it: left to netconvert, the node would reach 3.5 m out along both ends. Its outline is
   // a strip across each end's mouths, 5 cm either side, the two making a cross about the node.
   // Its end brought back 10 m beside its start instead, the node lies in neither strip, nor
   // does their corners' middle, and the strips' hull would reach back 7 m along each lane
-  // beside them: the node is left to netconvert.
+  // beside them, and so would the box of the mouths: the strips are joined by a bar 10 cm
+  // wide from each strip's middle to the middle of both, between the lanes, which cross the
+  // outline 5 cm from their ends only.
   for (const double beside : {0.0, 10.0}) {
     Net net;
     net.node("n", {0, 0, 0}, SumoNode::Kind::Plain);
@@ -173,7 +192,18 @@ TEST(SumoJointShapes, ARingsOwnNodeIsAStripAcrossEachOfItsEndsTakenTogether) {
     shape_joints(net.network);
     const auto& ring = net.network.nodes.at("n").shape.points;
     if (beside > 0) {
-      EXPECT_EQ(net.shape("n"), "");
+      EXPECT_EQ(net.shape("n"),
+                "5.000,-0.050,0.000 6.500,-0.050,0.000 13.500,-0.050,0.000 "
+                "13.500,0.050,0.000 10.000,0.050,0.000 5.000,0.050,0.000 0.000,0.050,0.000 "
+                "0.050,3.500,0.000 -0.050,3.500,0.000 -0.050,-3.500,0.000 0.050,-3.500,0.000 "
+                "0.000,-0.050,0.000");
+      for (const SumoEdge& edge : net.network.edges) {
+        // netconvert ends each lane's last piece (a ring is cut into pieces) where it first
+        // crosses the outline: 5 cm from its end, its last straight met nowhere else.
+        const auto& line = edge.lanes[0].shape.points;
+        const core::Polyline3 last{{line[line.size() - 2], line.back()}};
+        EXPECT_EQ(outline_cut(last, ring, true), 0.0) << edge.id;
+      }
       continue;
     }
     EXPECT_EQ(net.shape("n"),
