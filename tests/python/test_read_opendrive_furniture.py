@@ -232,10 +232,16 @@ def test_a_netconvert_light_is_followed_to_the_sumo_links_it_controls(tmp_path):
         assert all((tls, index) in links for index in named), (light, named)
 
 
-def signal_lane(lane_id: int) -> str:
+CENTRE = '<center><lane id="0" type="none"/></center>'
+
+
+def signal_lane(lane_id: int, joined: int | None = None) -> str:
+    """A driving lane 3.5 m wide; a connecting road's `joined` to lane `joined` at both ends."""
     side = "left" if lane_id > 0 else "right"
-    return (f'<{side}><lane id="{lane_id}" type="driving"><width sOffset="0" a="3.5" b="0" c="0" '
-            f'd="0"/></lane></{side}>')
+    link = (f'<link><predecessor id="{joined}"/><successor id="{joined}"/></link>'
+            if joined else "")
+    return (f'<{side}><lane id="{lane_id}" type="driving">{link}<width sOffset="0" a="3.5" b="0" '
+            f'c="0" d="0"/></lane></{side}>')
 
 
 def signal_road(road_id: str, x: float, y: float, hdg: float, length: float, lanes: str,
@@ -243,7 +249,7 @@ def signal_road(road_id: str, x: float, y: float, hdg: float, length: float, lan
     return (f'<road id="{road_id}" length="{length}" junction="{junction}"><link>{link}</link>'
             f'<planView><geometry s="0" x="{x}" y="{y}" hdg="{hdg}" length="{length}"><line/>'
             f'</geometry></planView><lanes><laneSection s="0">'
-            f'{lanes.replace("<center/>", "<center><lane id=\"0\" type=\"none\"/></center>")}'
+            f'{lanes}'
             f'</laneSection></lanes><signals>{signals}</signals></road>')
 
 
@@ -251,7 +257,7 @@ def signal_junction(reference: str) -> str:
     """Junction 9 between road 1 (west, running east into it) and road 2 (east, running away
     from it), both a lane each way; light 44 on road 1 facing its forward lane; road 3, a
     one-way street beside them (lane -1 only); `reference` put on the road it names."""
-    both = signal_lane(1) + "<center/>" + signal_lane(-1)
+    both = signal_lane(1) + CENTRE + signal_lane(-1)
     light = ('<signal id="44" s="95" t="-4" zOffset="3" dynamic="yes" orientation="+" '
              'type="1000001" subtype="-1"/>')
     on, orientation, s = reference.split()
@@ -266,11 +272,11 @@ def signal_junction(reference: str) -> str:
         + signal_road("2", 110, 0, 0, 100, both,
                       '<predecessor elementType="junction" elementId="9"/>',
                       signals=roads["2"])
-        + signal_road("3", 0, -30, 0, 100, "<center/>" + signal_lane(-1), signals=roads["3"])
-        + signal_road("10", 100, 0, 0, 10, "<center/>" + signal_lane(-1),
+        + signal_road("3", 0, -30, 0, 100, CENTRE + signal_lane(-1), signals=roads["3"])
+        + signal_road("10", 100, 0, 0, 10, CENTRE + signal_lane(-1, -1),
                       '<predecessor elementType="road" elementId="1" contactPoint="end"/>'
                       '<successor elementType="road" elementId="2" contactPoint="start"/>', "9")
-        + signal_road("11", 110, 0, math.pi, 10, "<center/>" + signal_lane(-1),
+        + signal_road("11", 110, 0, math.pi, 10, CENTRE + signal_lane(-1, 1),
                       '<predecessor elementType="road" elementId="2" contactPoint="start"/>'
                       '<successor elementType="road" elementId="1" contactPoint="end"/>', "9")
         + '<controller id="c"><control signalId="44"/></controller>'
@@ -303,9 +309,10 @@ def test_a_signal_governs_its_roads_lanes_and_each_references_or_the_reference_i
     assert not [w for w in said if "govern no lane" in w], said
     ir = dump(m, tmp_path / "lights.json")
     [light] = [o for o in ir["objects"] if o["kind"] == "traffic_light"]
-    lanes = {lane["id"]: lane for lane in ir["lanes"]}
-    assert sorted(f"{lanes[x]['road'].removeprefix('road/')}:{lanes[x]['number']}"
-                  for x in light["lanes"]) == sorted(governed)
+    numbers = {lane["id"]: "{}:{}".format(lane["road"].removeprefix("road/"),
+                                          lane["ordinal"] * (1 if lane["side"] == "left" else -1))
+               for lane in ir["lanes"]}
+    assert sorted(numbers[x] for x in light["lanes"]) == sorted(governed)
     # netconvert builds the junction's program from the SUMO export.
     sumo = tmp_path / "sumo"
     prefix = m.export_sumo(sumo)

@@ -354,19 +354,26 @@ bool on_earth(const ReadOrigin& origin) {
           zero_maps_back(*origin.grid));
 }
 
+// The grid with the header `<offset>`'s move cut to `x` and `y` places the map on the earth.
+bool moved_on_earth(core::GridFrame grid, double x, double y) {
+  grid.placement.x = x;
+  grid.placement.y = y;
+  const std::optional<core::GeoOrigin> zero = grid_zero(grid);
+  return zero && on_earth(ReadOrigin{*zero, core::Projection::LocalCartesian, grid});
+}
+
 // The fields of the header `<offset>` that leave a grid's reading no place on the earth: those
-// past any place, else the move (x and y) when the grid places the map without it.
+// past any place, else those of the move (x, y) that alone leave none, or the move as a whole,
+// when the grid places the map without it. None when the reading lies on the earth.
 std::vector<std::size_t> unplacing_offset_fields(const ReadOrigin& origin) {
-  if (!origin.grid) return {};
+  if (!origin.grid || on_earth(origin)) return {};
   std::vector<std::size_t> out = far_offset_fields(origin.grid->placement);
   if (!out.empty()) return out;
-  core::GridFrame unmoved = *origin.grid;
-  unmoved.placement.x = 0;
-  unmoved.placement.y = 0;
-  const std::optional<core::GeoOrigin> zero = grid_zero(unmoved);
-  if (!zero || !on_earth(ReadOrigin{*zero, origin.projection, unmoved})) return {};
-  if (origin.grid->placement.x != 0) out.push_back(0);
-  if (origin.grid->placement.y != 0) out.push_back(1);
+  const core::GridPlacement& offset = origin.grid->placement;
+  if (!moved_on_earth(*origin.grid, 0, 0)) return {};
+  if (!moved_on_earth(*origin.grid, offset.x, 0)) out.push_back(0);
+  if (!moved_on_earth(*origin.grid, 0, offset.y)) out.push_back(1);
+  if (out.empty()) out = {0, 1};
   return out;
 }
 

@@ -172,7 +172,7 @@ TEST(ReadSignals, ReferencesAndSharedIds) {
   } cases[] = {
       {"no validity: its own road's lanes, then the references'",
        one_road("", signal("5", "type=\"206\"")) + second("-"),
-       {"road/1:1", "road/1:-1", "road/1:-2", "road/2:1"},
+       {"road/1:-1", "road/1:-2", "road/1:1", "road/2:1"},
        {support::format("2 signals or objects name no lanes, and are read as governing every "
                         "lane of their section that runs the way they face")}},
       {"with validity: its own, then the references'",
