@@ -308,7 +308,9 @@ def test_a_signal_governs_its_roads_lanes_and_each_references_or_the_reference_i
     assert (LEFT_OUT in said) == left_out, said
     assert not [w for w in said if "govern no lane" in w], said
     ir = dump(m, tmp_path / "lights.json")
-    [light] = [o for o in ir["objects"] if o["kind"] == "traffic_light"]
+    lights = [o for o in ir["objects"] if o["kind"] == "traffic_light"]
+    assert len(lights) == 1, said
+    [light] = lights
     numbers = {lane["id"]: "{}:{}".format(lane["road"].removeprefix("road/"),
                                           lane["ordinal"] * (1 if lane["side"] == "left" else -1))
                for lane in ir["lanes"]}
