@@ -308,7 +308,7 @@ bool finite_place(const core::GridFrame& grid) {
 }
 
 // Metres of the header `<offset>`'s move and height, and radians of its turn, past which it
-// places the map nowhere on the earth: ten thousand times round it, and a turn the file's
+// places the map nowhere on the earth: twenty-five times round it, and a turn the file's
 // number no longer states to a ten-millionth of a radian.
 constexpr double kFarthestOffset = 1e9;
 
