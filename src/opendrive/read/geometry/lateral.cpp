@@ -8,7 +8,6 @@
 
 #include "opendrive/document_reader.hpp"
 #include "opendrive/document_values.hpp"
-
 #include "opendrive/read/context/lane_layers.hpp"
 #include "opendrive/read/context/places.hpp"
 #include "opendrive/read/geometry/profile_records.hpp"
