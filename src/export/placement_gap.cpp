@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <limits>
 #include <set>
 #include <unordered_map>
 #include <utility>
@@ -28,10 +29,16 @@ void raise(double& largest, double value) {
 
 class Measure {
  public:
-  Measure(const geo::Projector& a, std::span<const geo::Projector* const> others)
-      : a_(a), others_(others), gaps(others.size()) {}
+  // `limit`: the distance past which the first point measured ends the measure (`past`).
+  Measure(const geo::Projector& a, std::span<const geo::Projector* const> others,
+          double limit = std::numeric_limits<double>::infinity())
+      : a_(a), others_(others), limit_(limit), gaps(others.size()) {}
+
+  // A point was placed further apart than the limit: the points after it are passed over.
+  bool past() const { return past_; }
 
   void point(const core::Point3& p) {
+    if (past_) return;
     const geo::LocalPoint local{p.x, p.y, p.z};
     const auto at_a = a_.reverse(local);
     if (!at_a) return;
@@ -47,10 +54,12 @@ class Measure {
             chord(u_ground, geo::geodetic_to_geocentric({v.latitude, v.longitude, 0})));
       raise(gap.height, std::fabs(u.altitude - v.altitude));
       raise(gap.distance, chord(u_place, geo::geodetic_to_geocentric(v)));
+      if (gap.distance > limit_) past_ = true;
     }
   }
 
   void curve(const core::Curve& line, double step) {
+    if (past_) return;
     samples_.clear();
     if (!core::Curve::sample_into(line, step, samples_)) return;
     for (const core::CurveSample& sample : samples_) point(sample.point);
@@ -59,6 +68,8 @@ class Measure {
  private:
   const geo::Projector& a_;
   std::span<const geo::Projector* const> others_;
+  double limit_;
+  bool past_ = false;
   std::vector<core::CurveSample> samples_;
 
  public:
@@ -67,6 +78,7 @@ class Measure {
 
 void measure_objects(const core::Map& map, double step, Measure& measure) {
   for (const core::MapObject& object : map.objects) {
+    if (measure.past()) return;
     std::visit(
         [&](const auto& geometry) {
           using G = std::decay_t<decltype(geometry)>;
@@ -86,16 +98,14 @@ void measure_objects(const core::Map& map, double step, Measure& measure) {
   }
 }
 
-}  // namespace
-
-std::vector<PlacementGap> placement_gaps(const core::Map& map, const geo::Projector& a,
-                                         std::span<const geo::Projector* const> others) {
+// Every point of the map through `measure`, up to the first past its limit.
+void measure_map(const core::Map& map, Measure& measure) {
   const double step = map.metadata.sampling.max_segment_length;
-  Measure measure(a, others);
   for (const core::Road& road : map.roads) measure.curve(road.reference_line, step);
   // A boundary two lanes of a section share is measured once: (section, edge) per road.
   std::unordered_map<core::RoadId, std::set<std::pair<std::uint64_t, std::int32_t>>> measured;
   for (const core::Lane& lane : map.lanes) {
+    if (measure.past()) return;
     auto& edges = measured[lane.road];
     if (edges.emplace(lane.section, lane.left_edge).second) {
       measure.curve(lane.left_boundary, step);
@@ -105,7 +115,23 @@ std::vector<PlacementGap> placement_gaps(const core::Map& map, const geo::Projec
     }
   }
   measure_objects(map, step, measure);
+}
+
+}  // namespace
+
+std::vector<PlacementGap> placement_gaps(const core::Map& map, const geo::Projector& a,
+                                         std::span<const geo::Projector* const> others) {
+  Measure measure(a, others);
+  measure_map(map, measure);
   return std::move(measure.gaps);
+}
+
+bool places_within(const core::Map& map, const geo::Projector& a, const geo::Projector& b,
+                   double limit) {
+  const geo::Projector* const others[] = {&b};
+  Measure measure(a, others, limit);
+  measure_map(map, measure);
+  return !measure.past();
 }
 
 PlacementGap placement_gap(const core::Map& map, const geo::Projector& a,

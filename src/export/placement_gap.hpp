@@ -31,6 +31,11 @@ std::vector<PlacementGap> placement_gaps(const core::Map& map, const geo::Projec
 PlacementGap placement_gap(const core::Map& map, const geo::Projector& a,
                            const geo::Projector& b);
 
+// Whether `b` places every point measured (as above) within `limit` metres of where `a` places
+// it, heights included; the measure ends at the first point further apart.
+bool places_within(const core::Map& map, const geo::Projector& a, const geo::Projector& b,
+                   double limit);
+
 // A measured distance as a warning states it with three decimals: rounded up to the
 // millimetre, so that the figure is never below what was measured.
 double stated_metres(double metres);

@@ -48,3 +48,29 @@ def numbers_not_held(out: pathlib.Path) -> list[str]:
         elif NOT_A_NUMBER.search(path.read_text(errors="replace")):
             found.append(path.name)
     return found
+
+
+# A number as the text writers spell one, not part of a name or a hexadecimal digest.
+A_NUMBER = re.compile(r'(?<![A-Za-z0-9_.])-?\d+(?:\.\d*)?(?:[eE][-+]?\d+)?(?![A-Za-z0-9_])')
+
+
+def numbers_past(out: pathlib.Path, limit: float) -> list[str]:
+    """Every file the exports wrote that holds a number of magnitude past `limit`, with the
+    first such number."""
+    found = []
+    for path in sorted(out.rglob("*")):
+        if not path.is_file() or path.suffix == ".pcd":  # 32-bit floats hold no such number
+            continue
+        if path.suffix == ".parquet":
+            table = pq.read_table(path).flatten()
+            for column in table.columns:
+                if column.type in ("double", "float"):
+                    values = np.abs(column.to_numpy(zero_copy_only=False).astype(float))
+                    if (values > limit).any():
+                        found.append(f"{path.name}: {values.max()}")
+            continue
+        for number in A_NUMBER.finditer(path.read_text(errors="replace")):
+            if abs(float(number.group())) > limit:
+                found.append(f"{path.name}: {number.group()[:40]}")
+                break
+    return found

@@ -18,6 +18,7 @@ import maps
 from consumers import (assert_lanes_follow_map, carla_geolocation, exact_nodes,
                        lanelet2_projector, load_lanelet2, netconvert, netconvert_config, read_net,
                        read_osm)
+from exported_numbers import export_everything, numbers_past
 from opendrive_eval import OpenDriveDoc, vertex_misses
 from test_opendrive_roads import MAPS, TAPERING
 from test_read_opendrive_corpus import REPRO
@@ -262,17 +263,19 @@ def test_a_georeference_read_and_written_again_puts_every_point_where_it_was(
         assert geod.inv(lon, lat, lon_again, lat_again)[2] < 1e-3, (written, local)
 
 
-# The files that showed a UTM georeference moving a zone on export, and a sphere's moving the
-# map 25 km north, with the forms above.
+# The files that showed a UTM georeference moving a zone on export, a sphere's moving the
+# map 25 km north, and one written beside the header taken for none, with the forms above.
 REPRO_GEOREFERENCES = [REPRO / name if REPRO else None
                        for name in ("georef_utm_zone.xodr", "georef_tmerc_utm.xodr",
-                                    "georef_sphere_tmerc.xodr")]
+                                    "georef_sphere_tmerc.xodr",
+                                    "georef/georef_outside_header.xodr")]
 
 
 @pytest.mark.parametrize("source", [form for form, _ in PROJ_FORMS] + REPRO_GEOREFERENCES,
                          ids=[form for form, _ in PROJ_FORMS] + ["repro_utm_zone",
                                                                  "repro_tmerc_utm",
-                                                                 "repro_sphere_tmerc"])
+                                                                 "repro_sphere_tmerc",
+                                                                 "repro_outside_header"])
 def test_every_export_of_a_read_map_puts_its_start_where_the_file_does(source, tmp_path):
     """The road's start, as Lanelet2 (its boundary's node), OSM (its way's first node), SUMO
     (its start node, in the network netconvert builds) and the CARLA package's OpenDRIVE
@@ -287,6 +290,38 @@ def test_every_export_of_a_read_map_puts_its_start_where_the_file_does(source, t
     else:
         path = source
     assert_every_export_places_the_start(path, tmp_path)
+
+
+def repro_georef(name: str) -> pathlib.Path:
+    path = REPRO / "georef" / name if REPRO else None
+    if path is None or not path.is_file():
+        pytest.skip("the repro files are not beside the checkout (../shared/repro) and "
+                    "KORVANE_OPENDRIVE_REPRO names none")
+    return path
+
+
+def test_a_georeference_beside_the_header_is_read_and_said(tmp_path):
+    """Where the file's point lands is checked above (repro_outside_header); here what is
+    said."""
+    path = repro_georef("georef_outside_header.xodr")
+    said = without_places(korvane.read_opendrive(path).read_warnings())
+    assert said[:2] == [
+        "the `<geoReference>` stands beside the `<header>`, not inside it, and is read as the "
+        "header's",
+        "a PROJ string carries no altitude, so the origin is read at 0 m; the map's own heights "
+        "are unaffected"]
+
+
+@pytest.mark.parametrize("name, field", [("offset_y_1e300.xodr", "y"),
+                                         ("offset_z_1e300.xodr", "z")])
+def test_an_offset_that_places_the_map_nowhere_is_named_and_written_nowhere(name, field,
+                                                                             tmp_path):
+    m = korvane.read_opendrive(repro_georef(name))
+    assert without_places(m.read_warnings()) == [
+        f'the header `<offset>` gives the map\'s points no finite place on the earth (`{field}` '
+        '"1e300"), so the map is placed at latitude 0, longitude 0 in its own metres']
+    export_everything(m, tmp_path, clip=True)
+    assert numbers_past(tmp_path, 1e15) == []
 
 
 def assert_every_export_places_the_start(path: pathlib.Path, tmp_path: pathlib.Path,

@@ -230,3 +230,95 @@ def test_a_netconvert_light_is_followed_to_the_sumo_links_it_controls(tmp_path):
         assert named, light
         tls = program.removeprefix("tls:")
         assert all((tls, index) in links for index in named), (light, named)
+
+
+CENTRE = '<center><lane id="0" type="none"/></center>'
+
+
+def signal_lane(lane_id: int, joined: int | None = None) -> str:
+    """A driving lane 3.5 m wide; a connecting road's `joined` to lane `joined` at both ends."""
+    side = "left" if lane_id > 0 else "right"
+    link = (f'<link><predecessor id="{joined}"/><successor id="{joined}"/></link>'
+            if joined else "")
+    return (f'<{side}><lane id="{lane_id}" type="driving">{link}<width sOffset="0" a="3.5" b="0" '
+            f'c="0" d="0"/></lane></{side}>')
+
+
+def signal_road(road_id: str, x: float, y: float, hdg: float, length: float, lanes: str,
+                link: str = "", junction: str = "-1", signals: str = "") -> str:
+    return (f'<road id="{road_id}" length="{length}" junction="{junction}"><link>{link}</link>'
+            f'<planView><geometry s="0" x="{x}" y="{y}" hdg="{hdg}" length="{length}"><line/>'
+            f'</geometry></planView><lanes><laneSection s="0">'
+            f'{lanes}'
+            f'</laneSection></lanes><signals>{signals}</signals></road>')
+
+
+def signal_junction(reference: str) -> str:
+    """Junction 9 between road 1 (west, running east into it) and road 2 (east, running away
+    from it), both a lane each way; light 44 on road 1 facing its forward lane; road 3, a
+    one-way street beside them (lane -1 only); `reference` put on the road it names."""
+    both = signal_lane(1) + CENTRE + signal_lane(-1)
+    light = ('<signal id="44" s="95" t="-4" zOffset="3" dynamic="yes" orientation="+" '
+             'type="1000001" subtype="-1"/>')
+    on, orientation, s = reference.split()
+    ref = f'<signalReference id="44" s="{s}" t="5" orientation="{orientation}"/>'
+    roads = {"1": "", "2": "", "3": ""}
+    roads[on] = ref
+    return (
+        '<?xml version="1.0"?><OpenDRIVE><header revMajor="1" revMinor="4" name="lights"/>'
+        + signal_road("1", 0, 0, 0, 100, both,
+                      '<successor elementType="junction" elementId="9"/>',
+                      signals=light + roads["1"])
+        + signal_road("2", 110, 0, 0, 100, both,
+                      '<predecessor elementType="junction" elementId="9"/>',
+                      signals=roads["2"])
+        + signal_road("3", 0, -30, 0, 100, CENTRE + signal_lane(-1), signals=roads["3"])
+        + signal_road("10", 100, 0, 0, 10, CENTRE + signal_lane(-1, -1),
+                      '<predecessor elementType="road" elementId="1" contactPoint="end"/>'
+                      '<successor elementType="road" elementId="2" contactPoint="start"/>', "9")
+        + signal_road("11", 110, 0, math.pi, 10, CENTRE + signal_lane(-1, 1),
+                      '<predecessor elementType="road" elementId="2" contactPoint="start"/>'
+                      '<successor elementType="road" elementId="1" contactPoint="end"/>', "9")
+        + '<controller id="c"><control signalId="44"/></controller>'
+        + '<junction id="9"><connection id="0" incomingRoad="1" connectingRoad="10" '
+          'contactPoint="start"><laneLink from="-1" to="-1"/></connection>'
+          '<connection id="1" incomingRoad="2" connectingRoad="11" contactPoint="start">'
+          '<laneLink from="1" to="-1"/></connection></junction></OpenDRIVE>')
+
+
+LEFT_OUT = ("1 `<signalReference>` governs no lane of the road it stands on, and is left out; the "
+            "signal it refers to is read without it")
+# (road the reference stands on, its orientation, its s): the lanes light 44 governs, by road
+# and lane number, and whether the reference is named as left out.
+SIGNAL_REFERENCES = [
+    ("3 - 100", ["1:-1"], True),       # another road, facing the way it has no lane
+    ("3 + 100", ["1:-1", "3:-1"], False),  # another road running the same way
+    ("2 - 0", ["1:-1", "2:1"], False),     # the road of the other direction, into the junction
+]
+
+
+@pytest.mark.parametrize("reference, governed, left_out", SIGNAL_REFERENCES,
+                         ids=[r for r, _, _ in SIGNAL_REFERENCES])
+def test_a_signal_governs_its_roads_lanes_and_each_references_or_the_reference_is_named(
+        reference, governed, left_out, tmp_path):
+    path = tmp_path / "lights.xodr"
+    path.write_text(signal_junction(reference), encoding="utf-8")
+    m = korvane.read_opendrive(path)
+    said = without_places(m.read_warnings())
+    assert (LEFT_OUT in said) == left_out, said
+    assert not [w for w in said if "govern no lane" in w], said
+    ir = dump(m, tmp_path / "lights.json")
+    lights = [o for o in ir["objects"] if o["kind"] == "traffic_light"]
+    assert len(lights) == 1, said
+    [light] = lights
+    numbers = {lane["id"]: "{}:{}".format(lane["road"].removeprefix("road/"),
+                                          lane["ordinal"] * (1 if lane["side"] == "left" else -1))
+               for lane in ir["lanes"]}
+    assert sorted(numbers[x] for x in light["lanes"]) == sorted(governed)
+    # netconvert builds the junction's program from the SUMO export.
+    sumo = tmp_path / "sumo"
+    prefix = m.export_sumo(sumo)
+    run = netconvert_config(sumo, f"{prefix}.netccfg")
+    assert (run.returncode, run.errors) == (0, []), run.output
+    programs = ET.parse(sumo / f"{prefix}.net.xml").getroot().findall("tlLogic")
+    assert len(programs) == 1

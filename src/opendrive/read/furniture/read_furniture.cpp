@@ -28,10 +28,16 @@ namespace {
 
 using Lanes = std::vector<core::LaneId>;
 
+// A `<signalReference>`: the road it stands on, the element, and its place in the file.
+struct SignalReference {
+  core::RoadId road;
+  const XmlElement* element = nullptr;
+  FilePlace place;
+};
+
 struct Tables {
-  // Referenced signal id -> (road, signalReference) in document order.
-  std::unordered_map<std::string, std::vector<std::pair<core::RoadId, const XmlElement*>>>
-      signal_references;
+  // Referenced signal id -> its references in document order.
+  std::unordered_map<std::string, std::vector<SignalReference>> signal_references;
   std::unordered_map<std::string, core::ObjectId> placed_signals;
   std::vector<core::ObjectId> read_stop_lines;
   std::unordered_map<std::string, std::uint64_t> building_suffixes;  // label -> next suffix
@@ -159,16 +165,24 @@ support::Result<void, OpenDriveReadError> read_signal(ReadContext& context, Tabl
 
   KORVANE_TRY_ASSIGN(const FurniturePlacement placement, placement_of(context, road, signal));
   KORVANE_TRY_ASSIGN(const std::vector<LaneValidity> validity, validity_of(signal));
-  Lanes lanes;
-  if (references == nullptr || !validity.empty()) {
-    lanes = governed_lanes(context, road, placement.s, validity, orientation_of(signal));
-  }
+  // The lanes of its own road by its orientation and validity, then those each reference
+  // names by its own; a reference that names none is left out, never the signal with it.
+  Lanes lanes = governed_lanes(context, road, placement.s, validity, orientation_of(signal));
   if (references != nullptr) {
-    for (const auto& [other, reference] : *references) {
-      KORVANE_TRY_ASSIGN(const double s, number(*reference, "s"));
-      KORVANE_TRY_ASSIGN(const std::vector<LaneValidity> own, validity_of(*reference));
-      append_new(lanes, governed_lanes(context, other, map_station(context, other, s), own,
-                                       orientation_of(*reference)));
+    for (const SignalReference& reference : *references) {
+      const ReadWarnings::Scope at(context.warnings, reference.place);
+      KORVANE_TRY_ASSIGN(const double s, number(*reference.element, "s"));
+      KORVANE_TRY_ASSIGN(const std::vector<LaneValidity> own, validity_of(*reference.element));
+      const Lanes named = governed_lanes(context, reference.road,
+                                         map_station(context, reference.road, s), own,
+                                         orientation_of(*reference.element));
+      if (named.empty()) {
+        context.warnings.note(
+            "{n} {`<signalReference>` governs|`<signalReference>`s govern} no lane of the road "
+            "{it stands|they stand} on, and {is|are} left out; the {signal it refers to is|"
+            "signals they refer to are} read without {it|them}");
+      }
+      append_new(lanes, named);
     }
   }
   if (light) lanes = light_lanes(context, lanes);
@@ -510,7 +524,9 @@ support::Result<void, OpenDriveReadError> read_furniture(ReadContext& context) {
     map_road(context, road_id);
     for (const XmlElement* reference : children_named(*signals, "signalReference")) {
       KORVANE_TRY_ASSIGN(const std::string target, required_text(*reference, "id"));
-      tables.signal_references[target].emplace_back(road_id, reference);
+      tables.signal_references[target].push_back(
+          {road_id, reference,
+           element_place(*reference, support::format("road {}, signalReference", id))});
     }
   }
   for (const XmlElement* road : roads) {

@@ -17,7 +17,7 @@ support::Result<core::Poly3Profile, OpenDriveReadError> read_lane_offset(
     ReadContext& context, const XmlElement& road, std::string_view road_id, double road_end);
 
 // The `superelevation` records of its `lateralProfile` likewise (zero without one); a `shape`
-// counts the road once in the shape warning.
+// that is not 0 everywhere counts the road once in the shape warning.
 support::Result<core::Poly3Profile, OpenDriveReadError> read_superelevation(
     ReadContext& context, const XmlElement& road, std::string_view road_id, double road_end);
 

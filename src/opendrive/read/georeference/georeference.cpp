@@ -39,6 +39,9 @@ constexpr std::string_view kAltitudeWarning =
     "are unaffected";
 constexpr std::string_view kNoGeoreference =
     "the document has no `<geoReference>`, so the map is placed at latitude 0, longitude 0";
+constexpr std::string_view kMisplacedGeoreference =
+    "the `<geoReference>` stands beside the `<header>`, not inside it, and is read as the "
+    "header's";
 constexpr std::string_view kOppositeRule =
     "the IR keeps to one side of the road: {n} {road states|roads state} the opposite `rule` from "
     "the first and {is|are} read with the first's";
@@ -304,32 +307,113 @@ bool finite_place(const core::GridFrame& grid) {
   return true;
 }
 
+// Metres of the header `<offset>`'s move and height, and radians of its turn, past which it
+// places the map nowhere on the earth: twenty-five times round it, and a turn the file's
+// number no longer states to a ten-millionth of a radian.
+constexpr double kFarthestOffset = 1e9;
+
+// The header `<offset>`'s fields (x, y, z, hdg) in a placement, with the file's text of each.
+struct HeaderOffset {
+  core::GridPlacement placement;
+  std::array<std::string, 4> texts;  // "" for a field the file leaves out
+  FilePlace place;                   // the `<offset>`'s
+};
+
+constexpr std::array<std::string_view, 4> kOffsetFields = {"x", "y", "z", "hdg"};
+
+std::array<double*, 4> offset_fields(core::GridPlacement& placement) {
+  return {&placement.x, &placement.y, &placement.z, &placement.hdg};
+}
+
+// The offset's fields past kFarthestOffset, as their indices in kOffsetFields.
+std::vector<std::size_t> far_offset_fields(core::GridPlacement placement) {
+  std::vector<std::size_t> out;
+  const std::array<double*, 4> fields = offset_fields(placement);
+  for (std::size_t i = 0; i < fields.size(); ++i) {
+    if (!(std::fabs(*fields[i]) <= kFarthestOffset)) out.push_back(i);
+  }
+  return out;
+}
+
+// The grid places the file's (0, 0) at a latitude and longitude it maps back from, within a
+// metre: a false origin or an `<offset>` move the mapping cannot invert (a northing of 1e300
+// reversed onto some latitude) places nothing.
+bool zero_maps_back(const core::GridFrame& grid) {
+  const geo::GridProjector projector(exports::projected_grid(grid), {});
+  const auto at = projector.reverse({0, 0, 0});
+  if (!at || !valid_latlon(at->latitude, at->longitude)) return false;
+  const auto back = projector.forward(*at);
+  return back && std::hypot(back->x, back->y) <= 1;
+}
+
 // A reading's origin lies on the earth, its grid (when it has one) placing points there.
 bool on_earth(const ReadOrigin& origin) {
-  return !origin.grid || (valid_latlon(origin.origin.latitude, origin.origin.longitude) &&
-                          finite_place(*origin.grid));
+  return !origin.grid ||
+         (valid_latlon(origin.origin.latitude, origin.origin.longitude) &&
+          far_offset_fields(origin.grid->placement).empty() && finite_place(*origin.grid) &&
+          zero_maps_back(*origin.grid));
+}
+
+// The grid with the header `<offset>`'s move cut to `x` and `y` places the map on the earth.
+bool moved_on_earth(core::GridFrame grid, double x, double y) {
+  grid.placement.x = x;
+  grid.placement.y = y;
+  const std::optional<core::GeoOrigin> zero = grid_zero(grid);
+  return zero && on_earth(ReadOrigin{*zero, core::Projection::LocalCartesian, grid});
+}
+
+// The fields of the header `<offset>` that leave a grid's reading no place on the earth: those
+// past any place, else those of the move (x, y) that alone leave none, or the move as a whole,
+// when the grid places the map without it. None when the reading lies on the earth.
+std::vector<std::size_t> unplacing_offset_fields(const ReadOrigin& origin) {
+  if (!origin.grid || on_earth(origin)) return {};
+  std::vector<std::size_t> out = far_offset_fields(origin.grid->placement);
+  if (!out.empty()) return out;
+  const core::GridPlacement& offset = origin.grid->placement;
+  if (!moved_on_earth(*origin.grid, 0, 0)) return {};
+  if (!moved_on_earth(*origin.grid, offset.x, 0)) out.push_back(0);
+  if (!moved_on_earth(*origin.grid, 0, offset.y)) out.push_back(1);
+  if (out.empty()) out = {0, 1};
+  return out;
+}
+
+// "the header `<offset>` gives ... (`y` "1e300")": the fields named with the file's texts.
+std::string unplacing_offset_warning(const std::vector<std::size_t>& fields,
+                                     const HeaderOffset& offset) {
+  std::string named;
+  for (const std::size_t i : fields) {
+    if (!named.empty()) named += ", ";
+    named += support::format("`{}` {}", kOffsetFields[i], support::quoted_literal(offset.texts[i]));
+  }
+  return support::format(
+      "the header `<offset>` gives the map's points no finite place on the earth ({}), so the "
+      "map is placed at latitude 0, longitude 0 in its own metres",
+      named);
 }
 
 // The header's `<offset>` (x, y, z, hdg; each 0 when absent) in a placement's fields; one
 // that is no finite number is named and passed over.
-core::GridPlacement header_offset(const XmlElement& document, ReadWarnings& warnings) {
-  core::GridPlacement out;
+HeaderOffset header_offset(const XmlElement& document, ReadWarnings& warnings) {
+  HeaderOffset out;
   const XmlElement* header = document.child("header");
   const XmlElement* offset = header ? header->child("offset") : nullptr;
   if (!offset) return out;
-  for (const auto& [name, field] : {std::pair<std::string_view, double*>{"x", &out.x},
-                                    {"y", &out.y}, {"z", &out.z}, {"hdg", &out.hdg}}) {
+  out.place = line_place(*offset, "offset");
+  const std::array<double*, 4> fields = offset_fields(out.placement);
+  for (std::size_t i = 0; i < fields.size(); ++i) {
+    const std::string_view name = kOffsetFields[i];
     const std::optional<std::string> text = attribute_text(*offset, name);
     if (!text) continue;
+    out.texts[i] = *text;
     const std::optional<double> value = decimal_number(*text);
     if (value && std::isfinite(*value)) {
-      *field = *value;
+      *fields[i] = *value;
       continue;
     }
     warnings.push_plain(
         support::format("the header `<offset>`'s `{}` {} is no finite number, so it is read as 0",
                         name, support::quoted_literal(*text)),
-        line_place(*offset, "offset"));
+        out.place);
   }
   return out;
 }
@@ -398,17 +482,26 @@ ReadOrigin decide_origin(const XmlElement& document, const ReadOptions& options,
                          std::optional<core::UnplacedGeoreference>& unplaced) {
   if (options.origin) return *options.origin;
   const ReadOrigin none{core::GeoOrigin{0, 0, 0}, core::Projection::LocalCartesian, std::nullopt};
+  const XmlElement* header = document.child("header");
   const XmlElement* georeference = georeference_of(document);
   if (georeference == nullptr) {
-    warnings.push_plain(std::string(kNoGeoreference),
-                        line_place(*document.child("header"), "header"));
+    warnings.push_plain(std::string(kNoGeoreference), line_place(*header, "header"));
     return none;
   }
   const std::string& text = *georeference->cdata;
   const FilePlace place = line_place(*georeference, "geoReference");
+  if (georeference != header->child("geoReference")) {
+    warnings.push_plain(std::string(kMisplacedGeoreference), place);
+  }
   const ProjPieces pieces = proj_pieces(text);
-  const core::GridPlacement offset = header_offset(document, warnings);
-  auto reading = read_proj(pieces, offset);
+  const HeaderOffset offset = header_offset(document, warnings);
+  auto reading = read_proj(pieces, offset.placement);
+  const std::vector<std::size_t> unplacing =
+      reading ? unplacing_offset_fields(reading->origin) : far_offset_fields(offset.placement);
+  if (!unplacing.empty()) {
+    warnings.push_plain(unplacing_offset_warning(unplacing, offset), offset.place);
+    return none;
+  }
   if (reading && !on_earth(reading->origin)) {
     warnings.push_plain(support::format(
         "the `<geoReference>` {} gives the map's points no finite place on the earth (a scale or "
@@ -433,7 +526,7 @@ ReadOrigin decide_origin(const XmlElement& document, const ReadOptions& options,
       "at latitude 0, longitude 0 in its own metres; the OpenDRIVE export and the CARLA package "
       "write it back as it stands, with the header `<offset>`",
       support::quoted_literal(text)), place);
-  unplaced = core::UnplacedGeoreference{text, offset};
+  unplaced = core::UnplacedGeoreference{text, offset.placement};
   return none;
 }
 
@@ -474,10 +567,15 @@ support::Result<void, OpenDriveReadError> read_junctions(ReadContext& context) {
 }  // namespace
 
 const XmlElement* georeference_of(const XmlElement& document) {
+  const auto with_text = [](const XmlElement* georeference) -> const XmlElement* {
+    if (!georeference || !georeference->cdata || georeference->cdata->empty()) return nullptr;
+    return georeference;
+  };
   const XmlElement* header = document.child("header");
-  const XmlElement* georeference = header ? header->child("geoReference") : nullptr;
-  if (!georeference || !georeference->cdata || georeference->cdata->empty()) return nullptr;
-  return georeference;
+  if (const XmlElement* inside = with_text(header ? header->child("geoReference") : nullptr)) {
+    return inside;
+  }
+  return with_text(document.child("geoReference"));
 }
 
 std::optional<ReadOrigin> proj_origin(std::string_view text) {

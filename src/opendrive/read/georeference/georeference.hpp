@@ -32,7 +32,8 @@ namespace korvane::opendrive {
 std::optional<ReadOrigin> proj_origin(std::string_view text);
 
 // The header's `<geoReference>`, when it has text (its text and CDATA children joined in
-// order); nothing otherwise.
+// order), else one with text written beside the header (as some converters write it, and as
+// netconvert still reads it); nothing otherwise.
 const XmlElement* georeference_of(const XmlElement& document);
 
 // Metadata, warnings about the origin and the traffic side, the map with the document's

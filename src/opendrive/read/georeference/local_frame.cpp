@@ -32,9 +32,7 @@ void settle_local_frame(ReadContext& context) {
   const core::GeoOrigin& origin = metadata.origin;
   const geo::LocalCartesianProjector plane({origin.latitude, origin.longitude, origin.altitude});
   const geo::GridProjector mercator = exports::origin_mercator(metadata);
-  if (exports::placement_gap(context.map, plane, mercator).distance <= kLocalFrameTolerance) {
-    return;
-  }
+  if (exports::places_within(context.map, plane, mercator, kLocalFrameTolerance)) return;
   metadata.grid = core::GridFrame{origin.latitude, origin.longitude, 1, 0, 0};
 }
 

@@ -147,26 +147,68 @@ TEST(ReadSignals, Lamps) {
 }
 
 TEST(ReadSignals, ReferencesAndSharedIds) {
-  const std::string reference =
-      "<signalReference id=\"5\" s=\"20\" orientation=\"-\"/>";
-  const std::string second = road("2", 0, 50, 0, 50, section(0, lane(1), lane(-1)), "", "-1", "",
-                                  reference);
+  const auto reference = [](std::string_view orientation) {
+    return support::format("<signalReference id=\"5\" s=\"20\" orientation=\"{}\"/>",
+                           orientation);
+  };
+  // Road 2 has a lane each way; road 3 only lanes running forward.
+  const auto second = [&](std::string_view orientation) {
+    return road("2", 0, 50, 0, 50, section(0, lane(1), lane(-1)), "", "-1", "",
+                reference(orientation));
+  };
+  const auto one_way = [&](std::string_view orientation) {
+    return road("3", 0, 80, 0, 50, section(0, "", lane(-1)), "", "-1", "",
+                reference(orientation));
+  };
+  const std::string forward = "type=\"206\" orientation=\"+\"";
+  const std::string left_out =
+      "1 `<signalReference>` governs no lane of the road it stands on, and is left out; the "
+      "signal it refers to is read without it";
   const struct {
     const char* name;
     std::string body;
     std::vector<std::string> lanes;
+    std::vector<std::string> warnings;
   } cases[] = {
-      {"referenced, no validity: the references' lanes only",
-       one_road("", signal("5", "type=\"206\"")) + second, {"road/2:1"}},
-      {"referenced, with validity: its own, then the references'",
-       one_road("", signal("5", "type=\"206\"", kRightLanes)) + second,
-       {"road/1:-1", "road/1:-2", "road/2:1"}},
+      {"no validity: its own road's lanes, then the references'",
+       one_road("", signal("5", "type=\"206\"")) + second("-"),
+       {"road/1:-1", "road/1:-2", "road/1:1", "road/2:1"},
+       {support::format("2 signals or objects name no lanes, and are read as governing every "
+                        "lane of their section that runs the way they face")}},
+      {"with validity: its own, then the references'",
+       one_road("", signal("5", "type=\"206\"", kRightLanes)) + second("-"),
+       {"road/1:-1", "road/1:-2", "road/2:1"}, {kNoLanes}},
+      {"a reference facing a way with no lane: left out and named, the signal kept",
+       one_road("", signal("5", forward)) + one_way("-"), {"road/1:-1", "road/1:-2"},
+       {"2 signals or objects name no lanes, and are read as governing every lane of their "
+        "section that runs the way they face",
+        left_out}},
+      {"a reference from a road running the same way",
+       one_road("", signal("5", forward)) + one_way("+"),
+       {"road/1:-1", "road/1:-2", "road/3:-1"},
+       {"2 signals or objects name no lanes, and are read as governing every lane of their "
+        "section that runs the way they face"}},
+      {"a reference from a road of the other direction",
+       one_road("", signal("5", forward)) + second("-"),
+       {"road/1:-1", "road/1:-2", "road/2:1"},
+       {"2 signals or objects name no lanes, and are read as governing every lane of their "
+        "section that runs the way they face"}},
+      {"its own road facing a way with no lane, its reference's lanes kept",
+       one_road("", signal("5", "type=\"206\" orientation=\"-\" ",
+                           "<validity fromLane=\"3\" toLane=\"4\"/>")) +
+           second("-"),
+       {"road/2:1"}, {kNoLanes}},
   };
   for (const auto& c : cases) {
     const ReadMap read = read_ok(c.body);
     ASSERT_EQ(objects(read).size(), 1u) << c.name;
     EXPECT_EQ(lane_numbers(read, objects(read)[0]->lanes), c.lanes) << c.name;
+    EXPECT_EQ(without_georeference(read.warnings), c.warnings) << c.name;
   }
+  // Where the reference left out stands in the file.
+  const ReadMap named = read_ok(one_road("", signal("5", forward)) + one_way("-"));
+  EXPECT_NE(named.warnings.back().find("road 3, signalReference 5"), std::string::npos)
+      << named.warnings.back();
 
   // Two signals of one id on two roads: both placed, the controller takes the first.
   const ReadMap read = read_ok(

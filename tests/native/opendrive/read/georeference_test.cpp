@@ -432,6 +432,75 @@ TEST(ReadGeoreference, HowTheMapIsPlacedIsSaid) {
   }
 }
 
+// A header `<offset>` that places the map nowhere on the earth is named, and the map placed at
+// (0, 0) in its own metres with nothing of its georeference kept to be written again.
+TEST(ReadGeoreference, AnOffsetThatPlacesTheMapNowhereIsNamed) {
+  const struct {
+    std::string georeference;
+    std::string offset;
+    std::string named;
+  } cases[] = {
+      {"+proj=utm +zone=32", R"(<offset x="1e300" y="5330000"/>)", "`x` \"1e300\""},
+      {"+proj=utm +zone=32", R"(<offset x="500000" y="1e300"/>)", "`y` \"1e300\""},
+      {"+proj=utm +zone=32", R"(<offset x="500000" y="5330000" z="1e300"/>)", "`z` \"1e300\""},
+      {"+proj=utm +zone=32", R"(<offset x="500000" y="5330000" hdg="-1e300"/>)",
+       "`hdg` \"-1e300\""},
+      {"+proj=utm +zone=32", R"(<offset x="500000" y="1e300" z="1E+300"/>)",
+       "`y` \"1e300\", `z` \"1E+300\""},
+      // Within the bound, but a northing the mapping does not invert.
+      {"+proj=utm +zone=32", R"(<offset x="500000" y="900000000"/>)", "`y` \"900000000\""},
+      {"+proj=tmerc +lat_0=48 +lon_0=11 +k=1 +x_0=0 +y_0=0", R"(<offset y="1e300"/>)",
+       "`y` \"1e300\""},
+      // A text the reader does not place is not kept to be written back with it.
+      {"+proj=lcc +lat_1=49 +lat_2=44 +lat_0=46.5 +lon_0=3", R"(<offset z="1e300"/>)",
+       "`z` \"1e300\""},
+  };
+  for (const auto& c : cases) {
+    const auto read = read_text(document(
+        "", support::format("<geoReference><![CDATA[{}]]></geoReference>{}", c.georeference,
+                            c.offset)));
+    ASSERT_TRUE(read.ok()) << read.error().message();
+    EXPECT_EQ(read->warnings.size(), 1u) << c.offset;
+    EXPECT_EQ(testing::without_place(read->warnings.at(0)),
+              support::format("the header `<offset>` gives the map's points no finite place on "
+                              "the earth ({}), so the map is placed at latitude 0, longitude 0 "
+                              "in its own metres",
+                              c.named))
+        << c.offset;
+    const core::MapMetadata& metadata = read->network.metadata;
+    EXPECT_EQ(metadata.origin, (core::GeoOrigin{0, 0, 0})) << c.offset;
+    EXPECT_FALSE(metadata.grid.has_value()) << c.offset;
+    EXPECT_FALSE(metadata.unplaced.has_value()) << c.offset;
+  }
+  // An offset a bare origin does not use says nothing of it.
+  const auto bare = read_text(document(
+      "", R"(<geoReference><![CDATA[+lat_0=49 +lon_0=8]]></geoReference><offset y="1e300"/>)"));
+  ASSERT_TRUE(bare.ok());
+  EXPECT_EQ(bare->network.metadata.origin.latitude, 49);
+}
+
+// A `<geoReference>` written beside the `<header>` is read as the header's and named; the
+// header's own wins over it.
+TEST(ReadGeoreference, AGeoreferenceBesideTheHeaderIsRead) {
+  const std::string beside =
+      "<geoReference><![CDATA[+proj=tmerc +lat_0=48 +lon_0=11 +k=1 +x_0=0 +y_0=0]]>"
+      "</geoReference>";
+  const auto read = read_text(document(beside));
+  ASSERT_TRUE(read.ok()) << read.error().message();
+  EXPECT_EQ(read->network.metadata.origin, (core::GeoOrigin{48, 11, 0}));
+  EXPECT_EQ(read->warnings,
+            (std::vector<std::string>{
+                "the `<geoReference>` stands beside the `<header>`, not inside it, and is read "
+                "as the header's (line 4, geoReference)",
+                std::string(kAltitude) + " (line 4, geoReference)"}));
+  const auto both = read_text(document(
+      beside, "<geoReference><![CDATA[+proj=tmerc +lat_0=40 +lon_0=9 +k=1 +x_0=0 +y_0=0]]>"
+              "</geoReference>"));
+  ASSERT_TRUE(both.ok());
+  EXPECT_EQ(both->network.metadata.origin, (core::GeoOrigin{40, 9, 0}));
+  EXPECT_EQ(both->warnings.size(), 1u);
+}
+
 TEST(ReadGeoreference, ACallersOriginWinsSilently) {
   ReadOptions options;
   options.origin = ReadOrigin{core::GeoOrigin{10, 20, 30}, core::Projection::Mgrs, std::nullopt};

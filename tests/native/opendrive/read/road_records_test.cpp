@@ -237,7 +237,7 @@ TEST(ReadRoadRecord, LaneOffsetAndSuperelevation) {
       "1", geometry(0, 0, 0, 0, 10),
       "<lateralProfile><superelevation s=\"5\" a=\"0.02\" b=\"0\" c=\"0\" d=\"0\"/>"
       "<superelevation s=\"0\" a=\"0\" b=\"0.004\" c=\"0\" d=\"0\"/><shape s=\"0\" t=\"0\" "
-      "a=\"0\" b=\"0\" c=\"0\" d=\"0\"/></lateralProfile>"
+      "a=\"0.1\" b=\"0\" c=\"0\" d=\"0\"/></lateralProfile>"
       "<lanes><laneOffset s=\"0\" a=\"0.5\" b=\"0\" c=\"0\" d=\"0\"/><laneSection s=\"0\">"
       "<center><lane id=\"0\" type=\"none\"/></center></laneSection></lanes>"));
   EXPECT_EQ(road(read).lane_offset, core::Poly3Profile::constant(0.5));
@@ -250,6 +250,33 @@ TEST(ReadRoadRecord, LaneOffsetAndSuperelevation) {
                 "along the road, and are read in the order of their stations",
                 "the IR has no `<shape>`: the lateral shape of 1 road is dropped and its surface "
                 "is flat across"}));
+  // The shape sentence only where some shape is not 0 everywhere.
+  const auto shape = [](std::string_view a, std::string_view b) {
+    return support::format("<shape s=\"0\" t=\"-3.5\" a=\"{}\" b=\"{}\" c=\"0\" d=\"0\"/>", a,
+                           b);
+  };
+  const struct {
+    std::string shapes;
+    bool said;
+  } shapes[] = {
+      {shape("0", "0"), false},
+      {shape("0", "0") + "<shape s=\"2\" t=\"0\"/>", false},
+      {shape("-0.0", "0e5"), false},
+      {shape("0", "0") + shape("0", "1e-9"), true},
+      {shape("0", "x"), true},
+  };
+  for (const auto& c : shapes) {
+    const ReadMap shaped = read_ok(road_with(
+        "1", geometry(0, 0, 0, 0, 10),
+        support::format("<lateralProfile>{}</lateralProfile><lanes><laneSection s=\"0\"><center>"
+                        "<lane id=\"0\" type=\"none\"/></center></laneSection></lanes>",
+                        c.shapes)));
+    EXPECT_EQ(without_georeference(shaped.warnings),
+              c.said ? std::vector<std::string>{"the IR has no `<shape>`: the lateral shape of 1 "
+                                                "road is dropped and its surface is flat across"}
+                     : std::vector<std::string>{})
+        << c.shapes;
+  }
   EXPECT_EQ(read_failure(document(road_with(
                 "1", geometry(0, 0, 0, 0, 10),
                 "<lanes><laneOffset s=\"0\" a=\"nan\" b=\"0\" c=\"0\" d=\"0\"/></lanes>"))),
