@@ -58,6 +58,11 @@ std::vector<core::CurveSample> along_lanes(const core::Road& road,
                                            std::vector<core::CurveSample> samples, double begin) {
   std::erase_if(samples,
                 [&](const core::CurveSample& s) { return s.station < begin - kSameStation; });
+  // Lanes that begin where the line jumps (two samples at one station, with_piece_starts) begin
+  // on the piece after the jump.
+  if (begin > 0 && samples.size() > 1 && samples[1].station - samples[0].station < kSameStation) {
+    samples.erase(samples.begin());
+  }
   for (core::CurveSample& sample : samples) {
     const double offset = core::Poly3Profile::value_at(road.lane_offset, sample.station);
     const double across = std::hypot(sample.tangent.x, sample.tangent.y);
@@ -68,11 +73,17 @@ std::vector<core::CurveSample> along_lanes(const core::Road& road,
   return samples;
 }
 
-// Where a piece of the reference line starts away from where the one before ends (a read file's
-// plan view that jumps there), the line's samples hold the end of the one before alone at the
-// station both share. The piece's own start goes in after that end, at the same station, so that
-// the way steps across the jump there and runs along the piece from where it starts, rather than
-// cutting across to the piece's next sample. Pieces that meet are left as they are sampled.
+// A jump of the reference line between two of its pieces this long or shorter is cut across:
+// the way, running from the end of the piece before to the next piece's first sample past its
+// start, lies no farther from the line than the jump (converters leave millimetres between
+// pieces at every joint, which would double a road's nodes for nothing).
+constexpr double kCutAcross = 0.1;  // metres
+
+// Where a piece of the reference line starts farther than kCutAcross from where the one before
+// ends (a read file's plan view that jumps there), the line's samples hold the end of the one
+// before alone at the station both share. The piece's own start goes in after that end, at the
+// same station, so that the way steps across the jump there and runs along the piece from where
+// it starts, rather than cutting across to the piece's next sample.
 support::Result<std::vector<core::CurveSample>, core::GeometryError> with_piece_starts(
     const core::Curve& line, std::vector<core::CurveSample> samples) {
   const auto* composite = std::get_if<core::CompositeCurve>(&line.shape);
@@ -88,7 +99,7 @@ support::Result<std::vector<core::CurveSample>, core::GeometryError> with_piece_
     if (k > 0) {
       const core::Point3 end = core::Curve::end(composite->pieces[k - 1]);
       const core::Point3 start = core::Curve::start(piece);
-      if (core::plan_distance(end, start) > core::kCompositeGap) {
+      if (core::plan_distance(end, start) > kCutAcross) {
         KORVANE_TRY_ASSIGN(const core::Point3 tangent, core::Curve::start_tangent(piece));
         jumps.push_back({end, {joint, start, tangent}});
       }
