@@ -58,6 +58,11 @@ std::vector<core::CurveSample> along_lanes(const core::Road& road,
                                            std::vector<core::CurveSample> samples, double begin) {
   std::erase_if(samples,
                 [&](const core::CurveSample& s) { return s.station < begin - kSameStation; });
+  // Lanes that begin where the line jumps (two samples at one station, with_piece_starts) begin
+  // on the piece after the jump.
+  if (begin > 0 && samples.size() > 1 && samples[1].station - samples[0].station < kSameStation) {
+    samples.erase(samples.begin());
+  }
   for (core::CurveSample& sample : samples) {
     const double offset = core::Poly3Profile::value_at(road.lane_offset, sample.station);
     const double across = std::hypot(sample.tangent.x, sample.tangent.y);
@@ -66,6 +71,58 @@ std::vector<core::CurveSample> along_lanes(const core::Road& road,
     sample.point.y += sample.tangent.x / across * offset;
   }
   return samples;
+}
+
+// A jump of the reference line between two of its pieces this long or shorter is cut across:
+// the way, running from the end of the piece before to the next piece's first sample past its
+// start, lies no farther from the line than the jump (converters leave millimetres between
+// pieces at every joint, which would double a road's nodes for nothing).
+constexpr double kCutAcross = 0.1;  // metres
+
+// Where a piece of the reference line starts farther than kCutAcross from where the one before
+// ends (a read file's plan view that jumps there), the line's samples hold the end of the one
+// before alone at the station both share. The piece's own start goes in after that end, at the
+// same station, so that the way steps across the jump there and runs along the piece from where
+// it starts, rather than cutting across to the piece's next sample.
+support::Result<std::vector<core::CurveSample>, core::GeometryError> with_piece_starts(
+    const core::Curve& line, std::vector<core::CurveSample> samples) {
+  const auto* composite = std::get_if<core::CompositeCurve>(&line.shape);
+  if (composite == nullptr || samples.empty()) return samples;
+  struct Jump {
+    core::Point3 from;         // where the piece before ends
+    core::CurveSample start;   // the piece's start, at the joint's station
+  };
+  std::vector<Jump> jumps;
+  double joint = 0;
+  for (std::size_t k = 0; k < composite->pieces.size(); ++k) {
+    const core::Curve& piece = composite->pieces[k];
+    if (k > 0) {
+      const core::Point3 end = core::Curve::end(composite->pieces[k - 1]);
+      const core::Point3 start = core::Curve::start(piece);
+      if (core::plan_distance(end, start) > kCutAcross) {
+        KORVANE_TRY_ASSIGN(const core::Point3 tangent, core::Curve::start_tangent(piece));
+        jumps.push_back({end, {joint, start, tangent}});
+      }
+    }
+    joint += core::Curve::length(piece);
+  }
+  if (jumps.empty()) return samples;
+  std::vector<core::CurveSample> out;
+  out.reserve(samples.size() + jumps.size());
+  std::size_t next = 0;
+  for (const Jump& jump : jumps) {
+    // The end of the piece before: the sample at the joint's station.
+    const std::size_t end = nearest_sample(samples, jump.start.station);
+    if (end < next || core::plan_distance(samples[end].point, jump.from) > core::kCompositeGap) {
+      continue;
+    }
+    out.insert(out.end(), samples.begin() + static_cast<std::ptrdiff_t>(next),
+               samples.begin() + static_cast<std::ptrdiff_t>(end) + 1);
+    out.push_back({samples[end].station, jump.start.point, jump.start.tangent});
+    next = end + 1;
+  }
+  out.insert(out.end(), samples.begin() + static_cast<std::ptrdiff_t>(next), samples.end());
+  return out;
 }
 
 // A segment whose chord is more than twice the stations it spans and longer than them by half
@@ -93,7 +150,9 @@ support::Result<void, exports::ExportError> add_road(OsmBuilder& builder, const 
                      core::Curve::sample_with_stations(
                          road.reference_line, builder.map.metadata.sampling.max_segment_length,
                          stations));
-  const std::vector<core::CurveSample> samples = along_lanes(road, std::move(sampled), begin);
+  KORVANE_TRY_ASSIGN(std::vector<core::CurveSample> whole,
+                     with_piece_starts(road.reference_line, std::move(sampled)));
+  const std::vector<core::CurveSample> samples = along_lanes(road, std::move(whole), begin);
   std::vector<OsmId> ids;
   ids.reserve(samples.size());
   for (const core::CurveSample& sample : samples) {

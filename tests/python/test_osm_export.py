@@ -312,3 +312,55 @@ def test_furniture_nodes_lie_on_their_road_where_its_line_turns(tmp_path):
         off = float(np.hypot(*(a + t[:, None] * ab - p).T).min())
         worst = max(worst, (off, i))
     assert worst[0] < 0.05, worst
+
+
+JUMP_GEOREFERENCE = "+proj=tmerc +lat_0=48.1 +lon_0=11.5 +k=1 +x_0=0 +y_0=0 +datum=WGS84 +units=m +no_defs"
+
+
+def jumping_road_file(path, lanes_from=0):
+    """One road of two <line> pieces: 0-50 m east from (0, 0), then 50-80 m east from (50, 8),
+    8 m north of where the first ends; a lane each way from s=`lanes_from` (none before), a
+    traffic light at s=75."""
+    lane = ('<lane id="{}" type="driving" level="false"><width sOffset="0" a="3.5" b="0" c="0" '
+            'd="0"/></lane>')
+    path.write_text(
+        '<?xml version="1.0"?>\n<OpenDRIVE><header revMajor="1" revMinor="6" name="jump">'
+        f'<geoReference><![CDATA[{JUMP_GEOREFERENCE}]]></geoReference></header>'
+        '<road name="r" length="80.0" id="1" junction="-1" rule="RHT"><link/><planView>'
+        '<geometry s="0" x="0" y="0" hdg="0" length="50"><line/></geometry>'
+        '<geometry s="50" x="50" y="8" hdg="0" length="30"><line/></geometry></planView>'
+        '<lanes>' + ('<laneSection s="0"><center><lane id="0" type="none" level="false"/>'
+                     '</center></laneSection>' if lanes_from else '') +
+        f'<laneSection s="{lanes_from}"><left>' + lane.format(1) + '</left><center><lane id="0" '
+        'type="none" level="false"/></center><right>' + lane.format(-1) + '</right>'
+        '</laneSection></lanes><signals><signal s="75" t="-1.75" id="7" name="light" '
+        'dynamic="yes" orientation="+" zOffset="5" type="1000001" subtype="-1" height="1" '
+        'width="0.4"><validity fromLane="-1" toLane="-1"/></signal></signals></road>'
+        '</OpenDRIVE>\n')
+    return path
+
+
+@pytest.mark.parametrize("lanes_from", [0, 50])
+def test_a_road_way_follows_its_plan_view_across_a_jump(tmp_path, lanes_from):
+    """Where a file's plan-view piece starts away from where the one before ends, the road's way
+    steps across to the piece's start and runs along the piece: every node lies on one of the
+    two pieces where the road has lanes (their places taken from the file's georeference by
+    pyproj), the second piece's start is a node, and the traffic light's node stands on the
+    second piece (a way cutting from (50, 0) to (80, 8) put it 1.3 m off the road). Lanes that
+    begin at the jump begin the way on the second piece."""
+    from korvane import read_opendrive
+    m = read_opendrive(str(jumping_road_file(tmp_path / "jump.xodr", lanes_from)))
+    path = tmp_path / "jump.osm"
+    m.export_osm(str(path))
+    to_map = pyproj.Transformer.from_crs("EPSG:4326", pyproj.CRS.from_proj4(JUMP_GEOREFERENCE),
+                                         always_xy=True)
+    exact = exact_nodes(path)
+    osm = read_osm(path)
+    (refs, _), = [way for way in osm.ways.values() if "lanes" in way[1]]
+    nodes = {i: to_map.transform(exact[i][1], exact[i][0]) for i in refs}
+    pieces = [((0.0, 0.0), (50.0, 0.0))] * (lanes_from == 0) + [((50.0, 8.0), (80.0, 8.0))]
+    for i, p in nodes.items():
+        assert min(_segment_distance((*p, 0.0), (*a, 0.0), (*b, 0.0)) for a, b in pieces) < 1e-3, p
+    assert min(math.dist(p, (50.0, 8.0)) for p in nodes.values()) < 1e-3
+    (light,) = [i for i in refs if osm.nodes[i][2].get("highway") == "traffic_signals"]
+    assert nodes[light] == pytest.approx((75.0, 8.0), abs=1e-3)

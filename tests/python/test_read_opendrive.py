@@ -165,6 +165,46 @@ def test_a_curved_connector_read_and_written_again_keeps_its_records(tmp_path):
     assert counts[0][0] < 20, counts
 
 
+SLOPE_GEOREFERENCE = ("+proj=tmerc +lat_0=48.1 +lon_0=11.5 +k=1 +x_0=0 +y_0=0 +datum=WGS84 "
+                      "+units=m +no_defs")
+
+
+@pytest.mark.parametrize("after", [3.7e-9, 5e-7])
+def test_heights_hold_a_record_that_starts_a_hair_past_its_parampoly3(tmp_path, after):
+    # A straight 40 m paramPoly3, flat at 10 m up to a record that starts a few nanometres past
+    # the piece's start (a converter's stations rounded apart; ezraith's road 13700 at s=99.41)
+    # and falls 16 m to its end. Too close to the start to cut the curve there, that record
+    # still holds the whole piece: the reference line's heights, which the OSM nodes' ele and
+    # the OpenDRIVE export's elevation are, lie on the file's (they stayed at 10 m), within
+    # the reader's slack of 0.01 mm and the node's place.
+    import pyproj
+    path = tmp_path / "slope.xodr"
+    path.write_text(
+        '<?xml version="1.0"?>\n<OpenDRIVE><header revMajor="1" revMinor="6" name="slope">'
+        f'<geoReference><![CDATA[{SLOPE_GEOREFERENCE}]]></geoReference></header>'
+        '<road name="r" length="40" id="1" junction="-1" rule="RHT"><link/><planView>'
+        '<geometry s="0" x="0" y="0" hdg="0" length="40"><paramPoly3 aU="0" bU="40" cU="0" '
+        'dU="0" aV="0" bV="0" cV="0" dV="0" pRange="normalized"/></geometry></planView>'
+        '<elevationProfile><elevation s="0" a="10" b="0" c="0" d="0"/>'
+        f'<elevation s="{after!r}" a="10" b="0" c="-0.01" d="0"/></elevationProfile>'
+        '<lanes><laneSection s="0"><center><lane id="0" type="none" level="false"/></center>'
+        '<right><lane id="-1" type="driving" level="false"><width sOffset="0" a="3.5" b="0" '
+        'c="0" d="0"/></lane></right></laneSection></lanes></road></OpenDRIVE>\n')
+    source = OpenDriveDoc(path.read_text()).roads["1"]
+    read = korvane.read_opendrive(path)
+    (written,) = OpenDriveDoc(read.to_opendrive_xml()).roads.values()
+    for s in (0.0, 10.0, 20.0, 30.0, 40.0):
+        assert written.elevation(s) == pytest.approx(source.elevation(s), abs=1e-5), s
+    read.export_osm(tmp_path / "slope.osm")
+    to_map = pyproj.Transformer.from_crs("EPSG:4326", pyproj.CRS.from_proj4(SLOPE_GEOREFERENCE),
+                                         always_xy=True)
+    nodes = exact_nodes(tmp_path / "slope.osm").values()
+    assert len(nodes) > 10
+    for lat, lon, ele in nodes:
+        x, _ = to_map.transform(lon, lat)
+        assert ele == pytest.approx(source.elevation(x), abs=1e-4), (x, ele)
+
+
 # PROJ forms a file may place itself with, each with a point of its road: UTM with and without
 # +south, as tmerc and as EPSG codes (WGS84 north and south, ETRS89), a transverse Mercator at
 # an origin and one with a false origin of its own, and an origin without a projection (read

@@ -80,10 +80,17 @@ Cubic restricted(const Cubic& cubic, double from, double run) {
           cubic.d * run * run * run};
 }
 
+// The record in force over a stretch between two of a paramPoly3's cuts: the one in force at
+// its middle. A record whose station lies within kShortestCut past the stretch's start (too
+// close to cut there) holds all of it but that sliver, though not yet at the start itself.
+const ElevationRecord& stretch_record(const Elevation& elevation, double from, double to) {
+  return elevation.in_force(from + (to - from) / 2);
+}
+
 // How far the elevation climbs and falls in all from `from` to `to`, one record in force
 // over the stretch: the cubic's rise between its ends and its turning points.
 double height_travel(const Elevation& elevation, double from, double to) {
-  const ElevationRecord& record = elevation.in_force(from);
+  const ElevationRecord& record = stretch_record(elevation, from, to);
   const Cubic height{record.a, record.b, record.c, record.d};
   const std::array<double, 4> at =
       cubic_turns(core::Poly3Piece{record.station, record.a, record.b, record.c, record.d},
@@ -194,7 +201,7 @@ support::Result<bool, OpenDriveReadError> append_param_poly3_pieces(
                                   source.step));
   for (std::size_t i = 1; i < stations.size(); ++i) {
     const double from = stations[i - 1];
-    const ElevationRecord& record = elevation.in_force(from);
+    const ElevationRecord& record = stretch_record(elevation, from, stations[i]);
     const Cubic height{record.a, record.b, record.c, record.d};
     const auto height_at = [&](double p) {
       const double t = geometry.s + arc.length_to(p) - record.station;
