@@ -31,20 +31,21 @@ support::Result<void, SumoError> build_sumo_edges(SumoNetwork& network,
   KORVANE_TRY(search_connections(network));
   join_nodes(network);
   KORVANE_TRY(stop());
-  build_signal_programs(network);
   place_crossings(network);
   place_corner_crossings(network);
   clear_dead_end_blocks(network);
   lift_stranding_bans(network);
   KORVANE_TRY(stop());
   KORVANE_TRY(shorten_crossed_edges(network));
-  place_turn_waits(network);
   open_crossing_sight(network);
   shape_nodes(network);
   shape_joints(network);
   // Every outline step comes before this, every step reading outlines after it (but for the
   // strips cut_curves gives the nodes it makes, each kept simple as it is made).
   keep_outlines_simple(network);
+  // The programs judge the movements' ways across each node as far as its outline reaches.
+  build_signal_programs(network);
+  place_turn_waits(network);
   KORVANE_TRY(place_stop_offsets(network));
   KORVANE_TRY(cut_curves(network));
   KORVANE_TRY(meet_connection_ends(network));

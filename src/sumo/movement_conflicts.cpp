@@ -2,11 +2,13 @@
 
 #include <algorithm>
 #include <cmath>
+#include <iterator>
 #include <map>
 #include <numbers>
 #include <utility>
 
 #include "sumo/node_mouths.hpp"
+#include "sumo/outline_reach.hpp"
 #include "sumo/turn_angles.hpp"
 
 namespace korvane::sumo {
@@ -44,7 +46,12 @@ std::vector<Movement> movements_of(const SumoNetwork& network, const LaneLinks& 
   std::map<std::pair<LaneRef, bool>, std::vector<std::vector<core::PlanPoint>>> ways;
   const auto ways_of = [&](LaneRef lane, bool onward) -> const auto& {
     auto [found, fresh] = ways.try_emplace({lane, onward});
-    if (fresh) found->second = returning_ways(network, lane_links, lane, node, onward);
+    if (fresh) {
+      found->second = returning_ways(network, lane_links, lane, node, onward);
+      // And on along the lane as far as the node's outline reaches over it.
+      auto reached = outline_reach(network, LaneSlot{lane.edge, lane.lane}, node, !onward);
+      std::move(reached.begin(), reached.end(), std::back_inserter(found->second));
+    }
     return found->second;
   };
   // The turn from each from edge to each to edge, for which one is straight on.

@@ -3,18 +3,20 @@
 // other a yielding green ("g"): SUMO lets a priority green ("G") pass without looking at its
 // foes, so two crossing movements both "G" collide.
 //
-// Two movements conflict where their paths across the node cross, or where they end on one
-// lane (they merge); two out of one lane only part. A path going on along a road that runs
-// between two of the node's arms (a road passing the junction twice), or coming along one,
-// goes on inside the node as netconvert takes it: what crosses that road crosses the path. Of
-// two conflicting movements out of one edge (lane 0 the outermost), one from an inner lane
-// turning out (right under right-hand traffic) over the outer lane's yields; else one from
-// the outer lane turning in over the inner lane's; else the inner one. Of two from different
-// edges, the one from the edge of higher priority goes first; at equal priority a straight
-// movement before a turn, a turn away from the oncoming stream (right under right-hand
-// traffic) before one across it, and a turn before a turn back; at an equal kind of turn, the
-// one coming from the other's right (left under left-hand traffic). Two movements none of
-// these orders settles (from approaches facing each other) both yield.
+// Two movements conflict where their paths across the node cross, or where they end on one lane
+// (they merge); two out of one lane only part. A path runs on along its lanes as far as the node's
+// outline reaches over them (outline_reach.hpp): netconvert takes all the outline covers as the
+// node, so two roads leaving it that cross under its outline make the movements onto them foes. A
+// path also going on along a road that runs between two of the node's arms (a road passing the
+// junction twice), or coming along one, goes on inside the node as netconvert takes it: what
+// crosses that road crosses the path. Of two conflicting movements out of one edge (lane 0 the
+// outermost), one from an inner lane turning out (right under right-hand traffic) over the outer
+// lane's yields; else one from the outer lane turning in over the inner lane's; else the inner
+// one. Of two from different edges, the one from the edge of higher priority goes first; at equal
+// priority a straight movement before a turn, a turn away from the oncoming stream (right under
+// right-hand traffic) before one across it, and a turn before a turn back; at an equal kind of
+// turn, the one coming from the other's right (left under left-hand traffic). Two movements none
+// of these orders settles (from approaches facing each other) both yield.
 //
 //   const std::vector<Movement> movements =
 //       movements_of(network, lane_links(network), node, links);
@@ -37,7 +39,8 @@ namespace korvane::sumo {
 // connection's shape where it has one, else the straight line from the lane's end to the
 // next lane's start, as netconvert would draw it near enough. `ways` are the lanes of roads
 // running between two of the node's arms that the movement comes off or goes on along
-// (returning_ways.hpp): inside the node as netconvert takes it.
+// (returning_ways.hpp), and the stretches of its from and to lanes the node's outline reaches
+// over (outline_reach.hpp): inside the node as netconvert takes it.
 struct Movement {
   std::uint64_t from_edge = 0;
   std::uint64_t from_lane = 0;

@@ -1,12 +1,12 @@
-// Step 3 of build_sumo_edges: a fixed-time program for every traffic-light node. The map says
-// which junctions are signalised, not how their lights cycle, so the program is made up: the
-// links entering the node (in key order) are grouped into approaches that face each other,
-// and each group gets a green phase (35 s, or 25 s with three groups or more), 3 s of yellow
-// and 2 s of all red. Under green a link yields ("g") where it turns back, turns across the
-// opposing stream, shares its target lane with another lane of its edge, or crosses or
-// merges with another green link that has right of way over it as netconvert decides
-// (movement_conflicts.hpp); else it has priority ("G"). So no two crossing or merging links
-// are ever both "G".
+// Once the nodes have their outlines (build_sumo_edges): a fixed-time program for every traffic-
+// light node. The map says which junctions are signalised, not how their lights cycle, so the
+// program is made up: the links entering the node (in key order) are grouped into approaches that
+// face each other, and each group gets a green phase (35 s, or 25 s with three groups or more), 3 s
+// of yellow and 2 s of all red. Under green a link yields ("g") where it turns back, turns across
+// the opposing stream, shares its target lane with another lane of its edge, or crosses or merges
+// with another green link that has right of way over it as netconvert decides
+// (movement_conflicts.hpp); else it has priority ("G"). So no two crossing or merging links are
+// ever both "G".
 #pragma once
 
 #include <cstdint>

@@ -4,8 +4,9 @@ gives "G" to two links the built junction calls foes (`<request foes>`), nor to 
 junction makes yield (`response`) to a link green beside it. Hand-made maps show the ways a
 program can get it wrong: two roads merging into one lane, and a crossroads of roads of
 different types whose junction orders its traffic by the roads' priorities (a right-of-way
-rule); and the public map whose roads passing one junction twice first showed it (skipped
-where the corpus is not beside the checkout).
+rule), and two roads leaving a junction that cross under its outline; and the public map whose
+roads passing one junction twice first showed it (skipped where the corpus is not beside the
+checkout).
 """
 
 from __future__ import annotations
@@ -146,7 +147,30 @@ def crossroads_of_road_types() -> tuple[Map, tuple]:
                ("w.fwd", "0", "e.fwd", "0", "G"))
 
 
-@pytest.mark.parametrize("case", [merging_into_one_lane, crossroads_of_road_types],
+def roads_crossing_under_the_outline() -> tuple[Map, tuple]:
+    """Two roads east and west into a junction, each joined to a road that leaves the
+    junction's middle for the other side (p north-east, q north-west) and on to a road of its
+    own; p and q cross 10 m out, their joints far apart, so each is a node of its own and the
+    middle's outline, reaching over p's first 7.6 m, covers the two roads' edges where they
+    cross: netconvert calls a->p and b->q foes, though the connections' shapes never meet.
+    The two arrive facing each other, so neither goes first: both yield."""
+    m = Map(name="cross")
+    road = lambda points, name: m.add_road([Lane(3.5)], points=points, name=name)
+    a = road([(-100, -4, 0), (-20, -4, 0)], "a")
+    p = road([(-10, -4, 0), (10, 4, 0)], "p")
+    c = road([(20, 4, 0), (100, 4, 0)], "c")
+    b = road([(100, -4, 0), (20, -4, 0)], "b")
+    q = road([(10, -4, 0), (-10, 4, 0)], "q")
+    d = road([(-20, 4, 0), (-100, 4, 0)], "d")
+    j = m.add_junction("j")
+    for x, y in ((a, p), (p, c), (b, q), (q, d), (a, c), (b, d)):
+        m.connect(x, y, junction=j)
+    signalled(m, [(a, 0, "end"), (b, 0, "end")]).validate()
+    return m, (("a.fwd", "0", "p.fwd", "0", "g"), ("b.fwd", "0", "q.fwd", "0", "g"))
+
+
+@pytest.mark.parametrize("case", [merging_into_one_lane, crossroads_of_road_types,
+                                  roads_crossing_under_the_outline],
                          ids=lambda case: case.__name__)
 def test_no_green_with_priority_against_a_foe_netconvert_sees(case, tmp_path):
     m, expected = case()
