@@ -12,7 +12,6 @@
 #include "core/geometry/curve_from_points.hpp"
 #include "core/geometry/line_turns.hpp"
 #include "export/lane_line.hpp"
-#include "export/shape_folds.hpp"
 #include "sumo/polyline_measures.hpp"
 
 namespace korvane::sumo {
@@ -113,41 +112,7 @@ std::vector<core::Point3> left_off(const SumoNetwork& network, LaneSlot slot, bo
   return line.size() >= 2 ? line : std::vector<core::Point3>{};
 }
 
-// How far along the ray from p, heading the way of the unit vector `way`, it first crosses the
-// ring, within kDrawReach; none where it does not.
-std::optional<double> ray_to_ring(const core::Point3& p, const core::Point3& way,
-                                  const std::vector<core::Point3>& ring) {
-  const core::Point3 far = p + way * kDrawReach;
-  std::optional<double> nearest;
-  for (std::size_t r = 0; r < ring.size(); ++r) {
-    const auto t = crossing(p, far, ring[r], ring[(r + 1) % ring.size()]);
-    if (t && (!nearest || *t < *nearest)) nearest = t;
-  }
-  if (!nearest) return std::nullopt;
-  return *nearest * kDrawReach;
-}
-
 }  // namespace
-
-double node_draw(const SumoNetwork& network, LaneSlot slot, bool at_end) {
-  const SumoEdge& edge = network.edges[slot.edge];
-  const auto node = network.nodes.find(at_end ? edge.to : edge.from);
-  if (node == network.nodes.end() || edge.pieces.empty()) return 0;
-  const std::vector<core::Point3>& ring = node->second.shape.points;
-  const EdgePiece& piece = at_end ? edge.pieces.back() : edge.pieces.front();
-  if (ring.size() < 3 || slot.lane >= piece.lane_shapes.size()) return 0;
-  const core::Polyline3& line = piece.lane_shapes[slot.lane];
-  // The line's end at the node and the step before it, as netconvert merges its points.
-  const std::vector<core::Point3> points = exports::merged_line(line.points);
-  if (points.size() < 2) return 0;
-  const core::Point3& end = at_end ? points.back() : points.front();
-  const core::Point3& before = at_end ? points[points.size() - 2] : points[1];
-  const double step = core::plan_distance(before, end);
-  if (!(step > 0)) return 0;
-  if (crossing_at(station_table(line), ring, at_end)) return 0;
-  const core::Point3 ahead = (end - before) * (1.0 / step);
-  return ray_to_ring(end, core::Point3{ahead.x, ahead.y, 0}, ring).value_or(0.0);
-}
 
 std::optional<double> outline_cut(const core::Polyline3& line,
                                   const std::vector<core::Point3>& ring, bool at_end) {

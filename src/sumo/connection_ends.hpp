@@ -34,9 +34,6 @@ namespace korvane::sumo {
 // Points of a connection's shape nearer each other than this are one, metres.
 inline constexpr double kShapeOnePoint = 1e-3;
 
-// How far past a lane's end netconvert looks for its node's outline to draw it on to, metres.
-inline constexpr double kDrawReach = 100.0;
-
 // A shape turning by more than this at a point runs back there.
 inline constexpr double kShapeTurnsBack = 2 * std::numbers::pi / 3;
 
@@ -46,16 +43,6 @@ inline constexpr double kShapeTurnsBack = 2 * std::numbers::pi / 3;
 // than 0.1 m, where the line does not cross the outline, or where the node has no outline of
 // our own (netconvert draws its own then).
 double node_cut(const SumoNetwork& network, LaneSlot slot, bool at_end);
-
-// How far netconvert draws the lane on past its end to its end node's outline (`at_end`), or
-// back before its start to its start node's, metres: where its last piece's line (its first's)
-// does not cross that outline, netconvert carries the line's last step (first step) on
-// straight to the nearest crossing of the outline within kDrawReach (a short lane whose end
-// lies off a junction's outline that leaves its mouth out, or lies wholly inside an outline
-// that folds over itself: seen built so even where the line carried back past its other end
-// would meet the outline too); 0 where the line crosses the outline, where the carried line
-// meets no outline, or where the node has no outline of our own.
-double node_draw(const SumoNetwork& network, LaneSlot slot, bool at_end);
 
 // How much of the line netconvert cuts off at an outline (a ring, its last point joined to its
 // first): from where the line first crosses it, walking from its start, to its end (`at_end`),

@@ -20,7 +20,7 @@ constexpr double kNamedMargin = 0.5;
 
 }  // namespace
 
-double BuiltLane::line() const { return std::max(length - written_off - cut, 0.0) + drawn; }
+double BuiltLane::line() const { return std::max(length - written_off - cut, 0.0); }
 
 std::vector<std::vector<BuiltLane>> built_lanes(const SumoNetwork& network) {
   std::vector<std::vector<BuiltLane>> out;
@@ -39,7 +39,7 @@ std::vector<std::vector<BuiltLane>> built_lanes(const SumoNetwork& network) {
       BuiltLane built{&lane, length, std::max(length - written, 0.0),
                       std::min(node_cut(network, slot, false) + node_cut(network, slot, true),
                                written),
-                      node_draw(network, slot, false) + node_draw(network, slot, true), 1, 0};
+                      1, 0};
       if (plan > 0) built.slope = std::max(length_3d(lane.shape) / plan, 1.0);
       sum += built.line_3d();
       lanes.push_back(built);

@@ -11,8 +11,7 @@ std::vector<std::string> lane_fold_sentences(const SumoNetwork& network) {
   exports::ShortLanes short_lanes;
   for (const std::vector<BuiltLane>& edge : built_lanes(network)) {
     for (const BuiltLane& lane : edge) {
-      if (lane.written_off > lane.cut && lane.line() < lane.length &&
-          built_off(lane.line(), lane.length)) {
+      if (lane.written_off > lane.cut && built_off(lane.line(), lane.length)) {
         short_lanes.list(lane.lane->lane, lane.length - lane.line(), lane.length);
       }
     }

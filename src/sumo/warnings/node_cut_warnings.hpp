@@ -11,15 +11,6 @@
 //    some 3 m and 5 % of its length or more along 1 lane, where a junction's connecting road
 //    lies over a road it joins, a joint's roads lie over one another or a lane folds back near
 //    its end as the file has it, so it is built that much short: lane/7/1 (4.4 m of 11.2 m)"
-//
-// And, where a lane ends short of its node's outline (a junction's outline that leaves its mouth
-// out), netconvert draws its end on straight to the outline (connection_ends.hpp, node_draw): a
-// lane built some 3 m and 5 % or more longer so is named with what it is built to.
-//
-//   "where a lane ends short of its node's outline (a junction's outline that leaves the lane's
-//    mouth out), netconvert draws the lane's end on straight to the outline, so 1 lane is built
-//    some 3 m and 5 % of its length or more longer than the map's: lane/short0/1 (2.2 m built
-//    as 5.8 m)"
 #pragma once
 
 #include <string>
@@ -29,8 +20,7 @@
 
 namespace korvane::sumo {
 
-// A sentence naming every lane drawn on longer, then one naming every lane built short, each in
-// edge and lane order; none where there is none.
+// One sentence naming every such lane in edge and lane order; none where there is none.
 std::vector<std::string> node_cut_sentences(const SumoNetwork& network);
 
 }  // namespace korvane::sumo

@@ -102,46 +102,5 @@ TEST(SumoConnectionEnds, LanesBuiltFarShortAtAnOutlineAreNamed) {
   }
 }
 
-TEST(SumoConnectionEnds, LanesDrawnOnToAnOutlineAreNamedWithWhatTheyAreBuiltTo) {
-  // a runs east from x = 0 to `length` towards node j, whose outline lies `gap` past its end
-  // (or beside the way on, where the line carried on meets none): netconvert draws the lane on
-  // to the outline, named where that adds some 3 m and 5 % of its length.
-  struct Case {
-    double length;
-    double gap;
-    bool ahead;
-    bool named;
-  };
-  for (const Case c : {Case{2.2, 3.6, true, true}, Case{11.2, 2.4, true, false},
-                       Case{100, 4.4, true, false}, Case{100, 5.5, true, true},
-                       Case{2.2, 3.6, false, false}}) {
-    const core::Map map;
-    SumoNetwork network(map);
-    network.nodes.emplace("w", SumoNode{});
-    SumoNode j;
-    const double x = c.length + c.gap, y = c.ahead ? 0 : 10;
-    j.shape.points = {{x, y - 3, 0}, {x + 5, y - 3, 0}, {x + 5, y + 3, 0}, {x, y + 3, 0}};
-    network.nodes.emplace("j", j);
-    network.edges.push_back(edge("a", "w", "j", {{0, 0, 0}, {c.length, 0, 0}}));
-    network.edges[0].lanes[0].lane = core::LaneId("lane/a/1");
-    EXPECT_NEAR(node_draw(network, LaneSlot{0, 0}, true), c.ahead ? c.gap : 0, 1e-9);
-    EXPECT_EQ(node_draw(network, LaneSlot{0, 0}, false), 0);
-    EXPECT_EQ(node_cut(network, LaneSlot{0, 0}, true), 0);
-    const auto said = node_cut_sentences(network);
-    if (!c.named) {
-      EXPECT_TRUE(said.empty()) << c.length << " " << c.gap;
-      continue;
-    }
-    ASSERT_EQ(said.size(), 1u);
-    EXPECT_NE(said[0].find(support::format(
-                  "netconvert draws the lane's end on straight to the outline, so 1 lane is "
-                  "built some 3 m and 5 % of its length or more longer than the map's: lane/a/1 "
-                  "({:.1} m built as {:.1} m)",
-                  c.length, c.length + c.gap)),
-              std::string::npos)
-        << said[0];
-  }
-}
-
 }  // namespace
 }  // namespace korvane::sumo
