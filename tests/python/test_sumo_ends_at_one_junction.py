@@ -188,10 +188,10 @@ def test_generated_roads_at_one_junction_are_built_at_length_or_named_short(loop
     assert not unnamed, unnamed
 
 
-@pytest.mark.xfail(strict=True, reason="a lane built longer is named by the short and long "
-                   "lanes' sentences of branch sumo-lengths; until it lands, seed 3's short "
-                   "piece whose far end the map leaves a dead end (lane/short0/1, 2.2 m, built "
-                   "5.8 m, drawn on into the junction) is built longer unnamed")
+@pytest.mark.xfail(strict=True, reason="seed 3's short piece whose far end the map leaves a "
+                   "dead end (lane/short0/1, 2.2 m) lies inside its junction's outline and "
+                   "netconvert draws it on to the outline, 5.8 m, unnamed: it builds other lanes "
+                   "lying so as stubs, and the export cannot yet tell which it draws on")
 def test_generated_roads_at_one_junction_are_built_no_longer_or_named(loop_table):
     longer = {seed: rows for seed, (rows, _) in loop_table.items() if rows}
     assert not longer, longer
