@@ -6,15 +6,6 @@
 
 namespace korvane::exports {
 
-namespace {
-
-// A lane is named where it loses more than this, metres, and more than kNamedShare of its
-// length.
-constexpr double kNamedLoss = 3.0;
-constexpr double kNamedShare = 0.05;
-
-}  // namespace
-
 void ShortLanes::add(const core::LaneId& lane, double lost, double length) {
   if (!(lost > std::max(kNamedLoss, kNamedShare * length))) return;
   list(lane, lost, length);

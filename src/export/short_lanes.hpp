@@ -12,6 +12,11 @@
 
 namespace korvane::exports {
 
+// A lane is named where it loses more than this, metres, and more than kNamedShare of its
+// length.
+inline constexpr double kNamedLoss = 3.0;
+inline constexpr double kNamedShare = 0.05;
+
 struct ShortLanes {
   std::string listed;
   std::size_t count = 0;

@@ -38,7 +38,7 @@ struct Walk {
       if (way_on == table.end()) return false;
       for (const LaneRef& n : way_on->second) back = follow(n, steps + 1) || back;
     }
-    done[lane] = back;
+    known->second = back;  // map iterators outlive the insertions made while walking
     if (back) {
       std::vector<core::PlanPoint> points;
       points.reserve(line.points.size());

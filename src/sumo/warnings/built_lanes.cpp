@@ -5,6 +5,7 @@
 #include <cstddef>
 
 #include "export/shape_folds.hpp"
+#include "export/short_lanes.hpp"
 #include "sumo/connection_ends.hpp"
 #include "sumo/polyline_measures.hpp"
 
@@ -12,10 +13,8 @@ namespace korvane::sumo {
 
 namespace {
 
-// A lane is named where it is built more than this off its length, metres, and more than
-// kNamedShare of it, less kNamedMargin.
-constexpr double kNamedLoss = 3.0;
-constexpr double kNamedShare = 0.05;
+// A lane is named where it is built more than exports::kNamedLoss off its length, and more
+// than exports::kNamedShare of it, less this, metres.
 constexpr double kNamedMargin = 0.5;
 
 }  // namespace
@@ -50,7 +49,8 @@ std::vector<std::vector<BuiltLane>> built_lanes(const SumoNetwork& network) {
 }
 
 bool built_off(double built, double length) {
-  return std::fabs(built - length) > std::max(kNamedLoss, kNamedShare * length) - kNamedMargin;
+  return std::fabs(built - length) >
+         std::max(exports::kNamedLoss, exports::kNamedShare * length) - kNamedMargin;
 }
 
 }  // namespace korvane::sumo

@@ -18,9 +18,9 @@ constexpr double kOwnLine = 0.5;
 
 }  // namespace
 
-std::vector<std::string> driven_length_sentences(const SumoNetwork& network) {
+std::vector<std::string> driven_length_sentences(std::span<const std::vector<BuiltLane>> built) {
   exports::ShortLanes driven;
-  for (const std::vector<BuiltLane>& edge : built_lanes(network)) {
+  for (const std::vector<BuiltLane>& edge : built) {
     for (const BuiltLane& lane : edge) {
       if (built_off(lane.driven, lane.length_3d()) &&
           (!built_off(lane.line(), lane.length) ||

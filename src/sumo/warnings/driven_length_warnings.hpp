@@ -10,14 +10,16 @@
 //    than some 3 m and 5 % off its own length: lane/r1/5 (141.8 m driven as 132.0 m)"
 #pragma once
 
+#include <span>
 #include <string>
 #include <vector>
 
-#include "sumo/sumo_network.hpp"
+#include "sumo/warnings/built_lanes.hpp"
 
 namespace korvane::sumo {
 
-// One sentence naming every such lane in edge and lane order; none where there is none.
-std::vector<std::string> driven_length_sentences(const SumoNetwork& network);
+// One sentence naming every such lane of `built` (built_lanes) in edge and lane order; none
+// where there is none.
+std::vector<std::string> driven_length_sentences(std::span<const std::vector<BuiltLane>> built);
 
 }  // namespace korvane::sumo

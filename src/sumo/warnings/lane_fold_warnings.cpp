@@ -7,9 +7,9 @@
 
 namespace korvane::sumo {
 
-std::vector<std::string> lane_fold_sentences(const SumoNetwork& network) {
+std::vector<std::string> lane_fold_sentences(std::span<const std::vector<BuiltLane>> built) {
   exports::ShortLanes short_lanes;
-  for (const std::vector<BuiltLane>& edge : built_lanes(network)) {
+  for (const std::vector<BuiltLane>& edge : built) {
     for (const BuiltLane& lane : edge) {
       if (lane.written_off > lane.cut && built_off(lane.line(), lane.length)) {
         short_lanes.list(lane.lane->lane, lane.length - lane.line(), lane.length);

@@ -12,14 +12,16 @@
 //    nodes' outlines cut off): lane/w645264583_0/0 (3.6 m of 19.9 m)"
 #pragma once
 
+#include <span>
 #include <string>
 #include <vector>
 
-#include "sumo/sumo_network.hpp"
+#include "sumo/warnings/built_lanes.hpp"
 
 namespace korvane::sumo {
 
-// One sentence naming every such lane in edge and lane order; none where there is none.
-std::vector<std::string> lane_fold_sentences(const SumoNetwork& network);
+// One sentence naming every such lane of `built` (built_lanes) in edge and lane order; none
+// where there is none.
+std::vector<std::string> lane_fold_sentences(std::span<const std::vector<BuiltLane>> built);
 
 }  // namespace korvane::sumo

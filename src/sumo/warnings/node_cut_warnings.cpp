@@ -9,9 +9,9 @@
 
 namespace korvane::sumo {
 
-std::vector<std::string> node_cut_sentences(const SumoNetwork& network) {
+std::vector<std::string> node_cut_sentences(std::span<const std::vector<BuiltLane>> built) {
   exports::ShortLanes short_lanes;
-  for (const std::vector<BuiltLane>& edge : built_lanes(network)) {
+  for (const std::vector<BuiltLane>& edge : built) {
     for (const BuiltLane& lane : edge) {
       if (lane.cut >= lane.written_off && lane.cut > 0 && built_off(lane.line(), lane.length)) {
         short_lanes.list(lane.lane->lane, lane.length - lane.line(), lane.length);

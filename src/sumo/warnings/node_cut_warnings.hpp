@@ -13,14 +13,16 @@
 //    its end as the file has it, so it is built that much short: lane/7/1 (4.4 m of 11.2 m)"
 #pragma once
 
+#include <span>
 #include <string>
 #include <vector>
 
-#include "sumo/sumo_network.hpp"
+#include "sumo/warnings/built_lanes.hpp"
 
 namespace korvane::sumo {
 
-// One sentence naming every such lane in edge and lane order; none where there is none.
-std::vector<std::string> node_cut_sentences(const SumoNetwork& network);
+// One sentence naming every such lane of `built` (built_lanes) in edge and lane order; none
+// where there is none.
+std::vector<std::string> node_cut_sentences(std::span<const std::vector<BuiltLane>> built);
 
 }  // namespace korvane::sumo

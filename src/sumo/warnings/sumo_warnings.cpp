@@ -18,6 +18,7 @@
 #include "sumo/trace_lookups.hpp"
 #include "sumo/warnings/crossing_movements.hpp"
 #include "sumo/warnings/crossing_stop_line_warnings.hpp"
+#include "sumo/warnings/built_lanes.hpp"
 #include "sumo/warnings/driven_length_warnings.hpp"
 #include "sumo/warnings/edge_note_warnings.hpp"
 #include "sumo/warnings/junction_node_warnings.hpp"
@@ -308,9 +309,10 @@ std::vector<std::string> collect_sumo_warnings(const core::Map& map) {
   if (network) {
     append(out, winding_cut_sentences(*network));
     append(out, junction_node_sentences(*network));
-    append(out, node_cut_sentences(*network));
-    append(out, lane_fold_sentences(*network));
-    append(out, driven_length_sentences(*network));
+    const std::vector<std::vector<BuiltLane>> built = built_lanes(*network);
+    append(out, node_cut_sentences(built));
+    append(out, lane_fold_sentences(built));
+    append(out, driven_length_sentences(built));
     append(out, lifted_ban_sentences(*network));
     if (auto turn = unheld_turn_sentence(*network)) out.push_back(std::move(*turn));
   }

@@ -86,7 +86,7 @@ TEST(SumoConnectionEnds, LanesBuiltFarShortAtAnOutlineAreNamed) {
     network.edges[0].lanes[0].lane = core::LaneId("lane/a/1");
     EXPECT_NEAR(node_cut(network, LaneSlot{0, 0}, true), c.cut, 1e-9);
     EXPECT_EQ(node_cut(network, LaneSlot{0, 0}, false), 0);
-    const auto said = node_cut_sentences(network);
+    const auto said = node_cut_sentences(built_lanes(network));
     if (!c.named) {
       EXPECT_TRUE(said.empty()) << c.length << " " << c.cut;
       continue;
