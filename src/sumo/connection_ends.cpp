@@ -26,6 +26,11 @@ constexpr double kLeastCut = 0.1;
 // metres.
 constexpr double kTurnStep = 0.01;
 
+// A connection's shape ends within this of where netconvert ends or starts its lane, metres.
+constexpr double kPinned = 0.01;
+
+
+
 double sharpest(std::span<const core::Point3> points) {
   const auto turn = core::sharpest_line_turn(points, kTurnStep);
   return turn ? turn->angle : 0.0;
@@ -112,6 +117,65 @@ std::vector<core::Point3> left_off(const SumoNetwork& network, LaneSlot slot, bo
   return line.size() >= 2 ? line : std::vector<core::Point3>{};
 }
 
+// Where netconvert ends the lane at its end node (`at_end`) or starts it at its start node: where
+// it cuts the lane at the node's outline, else the lane's own end or start.
+core::Point3 lane_mouth(const SumoNetwork& network, LaneSlot slot, bool at_end) {
+  if (const auto cut = cut_at_node(network, slot, at_end)) {
+    return point_at_station(cut->table, cut->at);
+  }
+  const SumoEdge& edge = network.edges[slot.edge];
+  const EdgePiece& piece = at_end ? edge.pieces.back() : edge.pieces.front();
+  const auto& points = piece.lane_shapes[slot.lane].points;
+  return at_end ? points.back() : points.front();
+}
+
+// The way the lane runs where netconvert ends it (`at_end`) or starts it: its last or first
+// segment; none for a lane of fewer than two points.
+std::optional<core::Point3> lane_way(const SumoNetwork& network, LaneSlot slot, bool at_end) {
+  const SumoEdge& edge = network.edges[slot.edge];
+  const EdgePiece& piece = at_end ? edge.pieces.back() : edge.pieces.front();
+  const auto& points = piece.lane_shapes[slot.lane].points;
+  if (points.size() < 2) return std::nullopt;
+  return at_end ? points.back() - points[points.size() - 2] : points[1] - points.front();
+}
+
+// A shape begun at the mouth of the lane it leaves: a shape starting behind the mouth, on the
+// lane or beside it (a file's connecting road starting some way back along the lane), is cut
+// where it first comes level with the mouth, the lane's way taken square there, within its
+// first half; the mouth is put before it (unless its first point lies within kPinned of it).
+// The metres taken off its start (negative: put before it).
+double begin_at(std::vector<core::Point3>& shape, const core::Point3& mouth,
+                const std::optional<core::Point3>& way) {
+  if (shape.empty() || core::distance(shape.front(), mouth) <= kPinned) return 0;
+  const auto ahead = [&](const core::Point3& p) {
+    return (p.x - mouth.x) * way->x + (p.y - mouth.y) * way->y;
+  };
+  std::size_t from = 0;
+  std::optional<core::Point3> level;
+  double taken = -core::distance(mouth, shape.front());
+  if (way && ahead(shape.front()) < 0) {
+    const core::Polyline3 line{shape};
+    const StationTable table = station_table(line);
+    for (std::size_t k = 1; k < shape.size() && table.stations[k - 1] <= table.length() / 2;
+         ++k) {
+      const double a = ahead(shape[k - 1]), b = ahead(shape[k]);
+      if (b < 0) continue;
+      const double t = a / (a - b);
+      level = shape[k - 1] + (shape[k] - shape[k - 1]) * t;
+      taken = table.stations[k - 1] + (table.stations[k] - table.stations[k - 1]) * t;
+      from = k;
+      break;
+    }
+  }
+  std::vector<core::Point3> out{mouth};
+  if (level && core::distance(*level, mouth) >= kShapeOnePoint) out.push_back(*level);
+  for (std::size_t k = from; k < shape.size(); ++k) {
+    if (core::distance(out.back(), shape[k]) >= kShapeOnePoint) out.push_back(shape[k]);
+  }
+  shape = std::move(out);
+  return taken;
+}
+
 }  // namespace
 
 std::optional<double> outline_cut(const core::Polyline3& line,
@@ -128,6 +192,41 @@ double node_cut(const SumoNetwork& network, LaneSlot slot, bool at_end) {
   if (!cut) return 0;
   return at_end ? cut->table.length() - cut->at : cut->at;
 }
+
+namespace {
+
+// Every connection shape begun where netconvert ends its incoming lane and ended where it starts
+// its outgoing one (begin_at, at either end).
+support::Result<void, SumoError> pin_connection_ends(SumoNetwork& network) {
+  for (auto& [key, sources] : network.connections) {
+    if (!sources.via_shape) continue;
+    const LaneSlot from{key.from_edge, key.from_lane}, to{key.to_edge, key.to_lane};
+    std::vector<core::Point3> points = sources.via_shape->points;
+    const double taken = begin_at(points, lane_mouth(network, from, true),
+                                  lane_way(network, from, true));
+    // The end, as the start of the shape run backwards.
+    std::reverse(points.begin(), points.end());
+    auto way = lane_way(network, to, false);
+    if (way) way = -*way;
+    begin_at(points, lane_mouth(network, to, false), way);
+    std::reverse(points.begin(), points.end());
+    if (points == sources.via_shape->points) continue;
+    auto shape = core::polyline_through(points);
+    if (!shape) {
+      return support::fail(said_at(
+          shape.error(),
+          movement_place(network.map, network.edges[key.from_edge].lanes[key.from_lane].lane,
+                         network.edges[key.to_edge].lanes[key.to_lane].lane)));
+    }
+    if (const auto wait = network.wait_positions.find(key); wait != network.wait_positions.end()) {
+      wait->second = std::max(0.0, wait->second - taken);
+    }
+    sources.via_shape = std::get<core::Polyline3>(std::move(shape->shape));
+  }
+  return {};
+}
+
+}  // namespace
 
 support::Result<void, SumoError> meet_connection_ends(SumoNetwork& network) {
   // Each lane's stretch left off, worked out once: by lane, at its end or its start.
@@ -167,7 +266,7 @@ support::Result<void, SumoError> meet_connection_ends(SumoNetwork& network) {
     }
     sources.via_shape = std::get<core::Polyline3>(std::move(shape->shape));
   }
-  return {};
+  return pin_connection_ends(network);
 }
 
 }  // namespace korvane::sumo

@@ -17,6 +17,15 @@
 // netconvert draws itself. Where a turn waits inside the junction
 // (SumoNetwork::wait_positions), that place moves on with what was put before the shape.
 //
+// Last, every shape is made to start where netconvert ends its incoming lane and to end where
+// it starts its outgoing one, within a centimetre: a shape that starts behind that place (a
+// file's connecting road starting some way back along the lane it leaves) is cut where it first
+// comes level with it, within its first half (its last half at the other end), and joined
+// straight on to it, as one that starts beside or past it is, so that
+// no internal lane steps back from the lane's end to a shape's start and turns about there.
+// That comes after each way's folds are taken out (connection_search.hpp: via_shape), which
+// may move the shape's first points.
+//
 //   a lane ending at x = 10 heading east, the node's outline crossing it at x = 8.7; the
 //   connection's shape from (10, 0) on -> from (8.7, 0), (10, 0) on
 #pragma once

@@ -8,6 +8,7 @@
 #include <unordered_set>
 #include <vector>
 
+#include "core/geometry/convex_hull.hpp"
 #include "core/geometry/rings.hpp"
 #include "sumo/polyline_measures.hpp"
 
@@ -33,13 +34,24 @@ bool one_junction(const SumoNode& a, const SumoNode& b) {
   return false;
 }
 
-// Whether the middle of one of the edge's lanes lies inside the ring.
+// Whether the middle of one of the edge's lanes lies inside the ring; for an edge that starts
+// and ends at the ring's node, inside its convex hull: a piece across a junction's middle
+// between two of its connecting roads, however short, whose own mouths notch the outline
+// about its middle.
 bool lane_inside(const SumoEdge& edge, const std::vector<core::Point3>& ring) {
+  std::vector<core::PlanPoint> hull;
+  if (edge.from == edge.to) {
+    for (const core::Point3& p : ring) hull.push_back({p.x, p.y});
+    hull = core::convex_hull(std::move(hull));
+  }
   for (const SumoLane& lane : edge.lanes) {
     if (lane.shape.points.size() < 2) continue;
     const StationTable table = station_table(lane.shape);
     const core::Point3 middle = point_at_station(table, table.length() / 2);
-    if (core::point_in_ring(core::PlanPoint{middle.x, middle.y}, ring)) return true;
+    const core::PlanPoint at{middle.x, middle.y};
+    if (core::point_in_ring(at, ring) || (hull.size() >= 3 && core::point_in_ring(at, hull))) {
+      return true;
+    }
   }
   return false;
 }

@@ -13,7 +13,10 @@
 // at their length (folded_roads.hpp folds a road too short for an edge the same way).
 //
 // A road is taken in where an edge of it lies with the middle of one of its lanes inside the
-// outline of a junction's node it starts or ends at, and its other end reaches that junction
+// outline of a junction's node it starts or ends at (of one that starts and ends at that node,
+// inside the outline's convex hull: a piece across the junction's middle between two of its
+// connecting roads, whose own mouths notch the outline about its middle however short it is;
+// a loop's middle lies far out), and its other end reaches that junction
 // too: is that node or another of the junction's places (a short piece between two of its
 // connecting roads parts a junction whose movements it passes), or leads there over nodes that
 // stand for no junction (along roads joined end to end, which are taken in in turn once they

@@ -14,7 +14,6 @@
 #include "core/geometry/spatial_grid.hpp"
 #include "core/keywords/road_words.hpp"
 #include "core/map/queries.hpp"
-#include "sumo/class_neighbours.hpp"
 #include "support/disjoint_sets.hpp"
 #include "support/fault.hpp"
 #include "support/format.hpp"
@@ -130,13 +129,12 @@ class RoadsFrom {
 };
 
 // What the pass over the map's connections finds: road ends and connecting roads as elements,
-// joined where a movement of their junction leads from one into the other, unless a road runs
-// between the two (RoadsFrom): one node for both would swallow it, and the movement is left
-// out (joined_nodes.hpp names it).
+// joined where a movement of their junction leads from one into the other, whatever road runs
+// between them: a loop, a teardrop or a roundabout's ring whose two ends meet the junction, or
+// a short piece across its middle, never parts it.
 class Movements {
  public:
-  Movements(const core::Map& map, const std::map<core::JunctionId, std::vector<LinkedEnd>>& ends,
-            const RoadsFrom& roads)
+  Movements(const core::Map& map, const std::map<core::JunctionId, std::vector<LinkedEnd>>& ends)
       : map_(map) {
     for (const auto& [junction, linked] : ends) {
       for (const LinkedEnd& end : linked) {
@@ -151,14 +149,6 @@ class Movements {
     }
     sets_ = support::DisjointSets(junctions_.size());
     moved_.assign(junctions_.size(), false);
-    for (const auto& [junction, linked] : ends) {
-      for (const LinkedEnd& end : linked) {
-        const std::size_t i = index_of(end.end);
-        for (const core::RoadEndpoint& other : roads.far_ends(end.end)) {
-          if (const auto j = end_element(other)) roads_between_.add(i, *j);
-        }
-      }
-    }
     for (const core::LaneConnection& c : map.connections) {
       const auto from = element(c.from);
       const auto to = element(c.to);
@@ -168,9 +158,7 @@ class Movements {
       const bool direct = !road_index_of(c.from) && !road_index_of(c.to);
       if (direct && c.junction != junctions_[*from]) continue;
       moved_[*from] = moved_[*to] = true;
-      const std::size_t a = sets_.root(*from), b = sets_.root(*to);
-      if (a == b || roads_between_.next_to(a, b)) continue;
-      roads_between_.joined(a, b, sets_.join(a, b));
+      sets_.join(*from, *to);
     }
   }
 
@@ -217,7 +205,6 @@ class Movements {
   std::vector<core::JunctionId> junctions_;  // of each element
   support::DisjointSets sets_{0};
   std::vector<bool> moved_;
-  ClassNeighbours roads_between_;  // the sets a road runs between
 };
 
 // The lanes of connecting roads across their width, each road's sampled once.
@@ -299,7 +286,7 @@ class JunctionSplit {
       joined = false;
       for (std::size_t a = 0; a < parts_.size() && !joined; ++a) {
         for (std::size_t b = a + 1; b < parts_.size() && !joined; ++b) {
-          if (!parts_[a].moved || !parts_[b].moved || between(a, b)) continue;
+          if (!parts_[a].moved || !parts_[b].moved) continue;
           if (gap(parts_[a].hull, parts_[b].hull) > kPartsApart) continue;
           join(a, b);
           joined = true;
@@ -426,7 +413,7 @@ JunctionParts junction_parts(const core::Map& map, const SumoNames& names, doubl
   std::set<std::string> taken;
   for (const auto& [junction, name] : names.junction_names) taken.insert(name);
   const RoadsFrom roads(map);
-  Movements movements(map, linked, roads);
+  Movements movements(map, linked);
   LaneAreas areas(map, step);
   const auto place_end = [&out](const core::RoadEndpoint& end, std::size_t place) {
     out.place_of[end.road][end.end == core::End::Start ? 0 : 1] = place;

@@ -6,14 +6,15 @@
 // all its edges, over whatever lies between them, and builds the lanes it covers short by as
 // much. So a junction's road ends are grouped into parts, each a node of its own:
 // - road ends a movement of the junction joins (through its connecting roads, one into the
-//   next, or directly) are one part, unless a road runs between them: from one end of the
-//   road to the other, or from a road end joined directly to the road's end (a file's main
-//   line running on from a road that ends at the junction, back into the junction): one node
-//   would swallow that road, and such a movement is left out where the nodes are joined
-//   (joined_nodes.hpp);
+//   next, or directly) are one part, whatever road runs between them: a loop, a teardrop or a
+//   roundabout's ring whose two ends meet the junction, a short piece across its middle
+//   between two of its connecting roads, a file's main line running on from a road that ends
+//   at the junction back into it. Such a road keeps its edges where it leaves the node's
+//   outline, cut where it comes back to its node (node_passes.hpp), so that every movement
+//   into and out of it is a connection; one lying inside the outline is taken into the node
+//   (inner_roads.hpp);
 // - two such parts whose areas (the convex hulls of their road ends and their connecting roads'
-//   lanes across their width) come within kPartsApart of each other are one, unless a road
-//   runs between them, which one node would swallow, however short;
+//   lanes across their width) come within kPartsApart of each other are one;
 // - a road end no movement of the junction reaches joins the nearest part within kLoneReach
 //   (a road running between them aside); where there is none and the junction's connecting
 //   roads lie farther than kLoneReach from it, the end is no part of the junction at all: its

@@ -10,6 +10,7 @@ from the seed's own stream, so a seed always gives the same network.
     m = turn_placement(90, 4.0, 2)   # two roads joined round one turn (tight_turn_lanelets.py)
     m, refused = signalised_network(seed)   # tight junctions, every arm signalised
     m, refused = loop_network(seed)         # the same, with roads whose two ends meet one junction
+    m, refused = junction_loops_network(seed)  # one-way loops, teardrops, rings and pieces
 
 `signalised_network` draws tighter junctions, their arms ending 2 to 12 m from the middle and
 leaving it 30 to 150 degrees from an arm it has, with a traffic light, its rule and a stop
@@ -21,6 +22,13 @@ them) whose every junction also has a road both of whose ends meet it: a loop le
 arm through it, and a short piece of 0.5 to 3 m across its middle between the two arms farthest
 apart, joined to those two, so that it lies between two of its connecting roads (a median's
 gap, say); its tables take every seed of LOOP_SEEDS.
+
+`junction_loops_network` draws networks of the same size whose junctions each hold one of the
+kinds of road users draw with both ends at one junction: a one-way loop leaving by one new arm
+and coming back by the next, a teardrop coming back beside the arm it left, two such loops, or
+a one-way ring round a roundabout's island drawn as one junction; and a piece of 0.5 to 8 m
+across its middle between two of its connecting roads. Even seeds are signalised, odd ones are
+not; its tables take every seed of JUNCTION_LOOP_SEEDS.
 
 Each seed's map is small (a few hundred metres across) so that a table of them runs in seconds
 through a real consumer.
@@ -47,6 +55,9 @@ LOOP_REACH = (6.0, 14.0)
 LOOP_LANES = (1, 2)      # a direction, on a loop or a short piece
 SHORT_PIECE = (0.5, 3.0)  # metres
 LOOP_SEEDS = range(40)
+LONG_PIECE = (0.5, 8.0)   # metres, junction_loops_network's pieces
+JUNCTION_LOOP_SEEDS = range(40)
+JUNCTION_LOOP_KINDS = ("loop", "teardrop", "two loops", "ring")
 
 
 def _lanes(rng, lanes=LANES) -> list:
@@ -140,7 +151,9 @@ def _draw(rng, reach=ARM_REACH, turn=None, loops=False):
             points = _points(rng, start, out, end, into + math.pi)
         roads.append((f"r{r}", _lanes(rng), points,
                       (("start", ends[0][0]),) + ((("end", ends[1][0]),) if ends[1] else ())))
-    if loops:
+    if loops == "kinds":
+        roads += _junction_loops(rng, places, arms, reach, turn, roads)
+    elif loops:
         roads += _loop_roads(rng, places, arms, reach, turn, roads)
     return roads
 
@@ -166,20 +179,98 @@ def _loop_roads(rng, places, arms, reach, turn, roads):
         added.append((f"loop{k}", _lanes(rng, LOOP_LANES),
                       [(round(x, 3), round(y, 3), 0.0) for x, y in points],
                       (("start", k), ("end", k))))
-        ends = [points[0] if end == "start" else points[-1]
-                for _, _, points, at in roads + added for end, junction in at if junction == k]
-        turned = lambda p, q: abs(math.remainder(math.atan2(p[1] - my, p[0] - mx)
-                                                 - math.atan2(q[1] - my, q[0] - mx), math.tau))
-        a, b = max(((p, q) for i, p in enumerate(ends) for q in ends[i + 1:]),
-                   key=lambda pq: turned(*pq))
-        heading, length = math.atan2(b[1] - a[1], b[0] - a[0]), rng.uniform(*SHORT_PIECE)
-        cx, cy = (a[0] + b[0]) / 2, (a[1] + b[1]) / 2
-        dx, dy = length / 2 * math.cos(heading), length / 2 * math.sin(heading)
-        added.append((f"short{k}", _lanes(rng, LOOP_LANES),
-                      [(round(cx - dx, 3), round(cy - dy, 3), 0.0),
-                       (round(cx + dx, 3), round(cy + dy, 3), 0.0)],
-                      (("start", k), ("end", k))))
+        added.append(_short_piece(rng, (mx, my), k, roads + added, SHORT_PIECE))
     return added
+
+
+def _one_way_loop(rng, centre, arms, reach, apart, name):
+    """A one-way road of LOOP_LANES lanes leaving the junction at `centre` along a new arm and
+    coming back along another `apart` degrees (least, most) round from it, out 35 to 70 m."""
+    mx, my = centre
+    for _ in range(50):
+        out = rng.uniform(-math.pi, math.pi)
+        back = out + rng.choice((-1, 1)) * math.radians(rng.uniform(*apart))
+        if all(abs(math.remainder(h - t, math.tau)) > math.radians(12)
+               for h in (out, back) for t in arms):
+            break
+    else:
+        raise LookupError("no room for a loop")
+    arms += [out, back]
+    r_out, r_back = rng.uniform(*reach), rng.uniform(*reach)
+    start = (mx + r_out * math.cos(out), my + r_out * math.sin(out))
+    end = (mx + r_back * math.cos(back), my + r_back * math.sin(back))
+    lead = rng.uniform(12, 20)
+    middle = math.atan2(math.sin(out) + math.sin(back), math.cos(out) + math.cos(back))
+    apex = rng.uniform(35, 70)
+    points = [start, (start[0] + lead * math.cos(out), start[1] + lead * math.sin(out)),
+              (mx + apex * math.cos(middle), my + apex * math.sin(middle)),
+              (end[0] + lead * math.cos(back), end[1] + lead * math.sin(back)), end]
+    return (name, [Lane(3.25) for _ in range(rng.randint(*LOOP_LANES))],
+            [(round(x, 3), round(y, 3), 0.0) for x, y in points])
+
+
+def _ring(rng, centre, arms, reach, name):
+    """A one-way ring of LOOP_LANES lanes round an island 12 to 20 m across beside the junction
+    at `centre`, leaving it and coming back to it 40 to 60 degrees apart (a roundabout whose
+    every way in and out is one junction), drawn through a point every 15 degrees."""
+    mx, my = centre
+    for _ in range(50):
+        toward = rng.uniform(-math.pi, math.pi)
+        spread = math.radians(rng.uniform(20, 30))
+        if all(abs(math.remainder(h - t, math.tau)) > math.radians(12)
+               for h in (toward - spread, toward + spread) for t in arms):
+            break
+    else:
+        raise LookupError("no room for a ring")
+    arms += [toward - spread, toward + spread]
+    radius = rng.uniform(12, 20)
+    gap = rng.uniform(*reach)
+    cx, cy = mx + (gap + radius) * math.cos(toward), my + (gap + radius) * math.sin(toward)
+    # Anticlockwise round the island from the junction's side, back to it.
+    first = toward + math.pi + math.radians(25)
+    steps = [first + math.radians(15 * k) for k in range(21)] + [first + math.radians(310)]
+    points = [(cx + radius * math.cos(a), cy + radius * math.sin(a), 0.0) for a in steps]
+    return (name, [Lane(3.5) for _ in range(rng.randint(*LOOP_LANES))],
+            [(round(x, 3), round(y, 3), 0.0) for x, y, _ in points])
+
+
+def _junction_loops(rng, places, arms, reach, turn, roads):
+    """At every junction, one of JUNCTION_LOOP_KINDS, and a piece of LONG_PIECE metres across
+    its middle between the two road ends farthest apart round it (as _loop_roads lays it)."""
+    added = []
+    for k, centre in enumerate(places):
+        kind = rng.choice(JUNCTION_LOOP_KINDS)
+        if kind == "ring":
+            made = [_ring(rng, centre, arms[k], reach, f"ring{k}")]
+        elif kind == "teardrop":
+            made = [_one_way_loop(rng, centre, arms[k], reach, (25, 35), f"teardrop{k}")]
+        else:
+            made = [_one_way_loop(rng, centre, arms[k], reach, (40, 75), f"loop{k}")]
+            if kind == "two loops":
+                made.append(_one_way_loop(rng, centre, arms[k], reach, (40, 75), f"loop{k}b"))
+        added += [(name, lanes, points, (("start", k), ("end", k))) for name, lanes, points in made]
+        added.append(_short_piece(rng, centre, k, roads + added, LONG_PIECE))
+    return added
+
+
+def _short_piece(rng, centre, k, roads, length):
+    """A piece of `length` metres (least, most) of LOOP_LANES lanes a direction across the
+    middle of junction k, from the end of one of `roads` toward the end farthest round from it,
+    both its ends at the junction."""
+    mx, my = centre
+    ends = [points[0] if end == "start" else points[-1]
+            for _, _, points, at in roads for end, junction in at if junction == k]
+    turned = lambda p, q: abs(math.remainder(math.atan2(p[1] - my, p[0] - mx)
+                                             - math.atan2(q[1] - my, q[0] - mx), math.tau))
+    a, b = max(((p, q) for i, p in enumerate(ends) for q in ends[i + 1:]),
+               key=lambda pq: turned(*pq))
+    heading, size = math.atan2(b[1] - a[1], b[0] - a[0]), rng.uniform(*length)
+    size = min(size, 0.6 * math.dist(a[:2], b[:2]))
+    cx, cy = (a[0] + b[0]) / 2, (a[1] + b[1]) / 2
+    dx, dy = size / 2 * math.cos(heading), size / 2 * math.sin(heading)
+    return (f"short{k}", _lanes(rng, LOOP_LANES),
+            [(round(cx - dx, 3), round(cy - dy, 3), 0.0), (round(cx + dx, 3), round(cy + dy, 3), 0.0)],
+            (("start", k), ("end", k)))
 
 
 def _through_short_pieces(roads, pairs):
@@ -258,6 +349,20 @@ def loop_network(seed: int) -> tuple[Map, list]:
     arm."""
     roads, kept, refused = _network(seed + 200_000, LOOP_REACH, SIGNALISED_TURN, loops=True)
     return _signalised(roads, kept, f"loops{seed}"), refused
+
+
+def junction_loops_network(seed: int) -> tuple[Map, list]:
+    """The seed's network (as loop_network's) whose every junction holds one of
+    JUNCTION_LOOP_KINDS and a piece across its middle (_junction_loops), signalised as
+    signalised_network's for an even seed and left unsignalised for an odd one, built and
+    validated, and the arm pairs left out because `connect` refuses them (a one-way road's
+    two leaving ends, and a road's two ends, among them)."""
+    roads, kept, refused = _network(seed + 300_000, LOOP_REACH, SIGNALISED_TURN, loops="kinds")
+    if seed % 2 == 0:
+        return _signalised(roads, kept, f"junctionloops{seed}"), refused
+    m = _built(roads, kept, f"junctionloops{seed}")
+    m.validate()
+    return m, refused
 
 
 def _signalised(roads, kept, name):

@@ -210,8 +210,9 @@ def test_a_movement_no_node_can_carry_is_named_with_its_nodes(exported):
     _, m, *_ = exported
     assert [w for w in m.sumo_warnings() if "no SUMO connection" in w] == [
         "2 movements of the map have no SUMO connection: SUMO joins two edges only at a node "
-        "they share, and the lanes they join end and start at the nodes of two junctions that a "
-        "road runs between, which one node would swallow: the connection out of lane/1/0 on "
+        "they share, and the lanes they join end and start at the nodes of two junctions, where "
+        "a file's links put the roads on either side, that a road runs between, which one node "
+        "would swallow: the connection out of lane/1/0 on "
         "road/1 from station 0 to 50 into lane/3/0 on road/3 from station 0 to 50, through "
         "lane/2/0 on road/2 from station 0 to 10 (j_9 to j_8); the connection out of lane/3/1 on "
         "road/3 from station 0 to 50 into lane/1/1 on road/1 from station 0 to 50, through "

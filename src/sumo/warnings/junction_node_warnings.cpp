@@ -107,10 +107,10 @@ std::vector<std::string> junction_node_sentences(const SumoNetwork& network) {
     const std::size_t n = network.unjoined_movements.size();
     out.push_back(format(
         "{} no SUMO connection: SUMO joins two edges only at a node they share, and the lanes "
-        "{} join end and start at the nodes of two junctions that a road runs between, which "
-        "one node would swallow: {}",
+        "{} end and start at the nodes of two junctions, where a file's links put the roads on "
+        "either side, that a road runs between, which one node would swallow: {}",
         support::counted(n, "movement of the map has", "movements of the map have"),
-        support::of_count(n, "it", "they"), listed));
+        support::of_count(n, "it joins", "they join"), listed));
   }
   return out;
 }
