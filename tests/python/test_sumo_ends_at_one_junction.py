@@ -110,13 +110,17 @@ def middle(line):
     return line[0][:2]
 
 
-# Each map; the roads its junctions' nodes take in; and the road ends (road, end) a file links
-# to ends they do not meet, each on a node of its own.
+# Each map; the roads its junctions' nodes take in, and the node that takes them; the roads
+# that start and end at one node, cut in two (a loop both of whose ends meet one junction); and
+# the road ends (road, end) a file links to ends they do not meet, each on a node of its own.
 CASES = {
     f"wide/{LANKER}": {"taken_in": ["road/24", "road/25", "road/37", "road/38", "road/43",
-                                    "road/47", "road/48", "road/49", "road/51"]},
-    "generated/loop_road_at_one_junction.py": {},
-    "conversions/cloverleaf_road29.xodr": {},
+                                    "road/47", "road/48", "road/49", "road/51"],
+                       "node": "j_11530"},
+    "generated/loop_road_at_one_junction.py": {"one_node": ["road/loop"]},
+    # Road 29 (51 m) runs from road 28's end, joined to it directly, back into junction 365,
+    # lying inside its outline: taken in, every movement through it carried.
+    "conversions/cloverleaf_road29.xodr": {"taken_in": ["road/29"], "node": "j_365"},
     "contradictions/wrong_contact_loop.xodr": {"apart": [("107", "start"), ("154", "start")]},
     "wide/fresh9/bgl__end_to_end.xodr": {"apart": [("1", "end"), ("2", "end")]},
 }
@@ -129,7 +133,8 @@ def test_roads_at_one_junction_and_ends_apart_are_built_at_length(relative, tmp_
     longer, unnamed = lanes_built_off(m, tmp_path, prefix)
     assert (longer, unnamed) == ([], [])
     warnings = m.sumo_warnings()
-    assert not [w for w in warnings if "starts and ends at one node" in w]
+    one_node = [w.split(" ", 1)[0] for w in warnings if "starts and ends at one node" in w]
+    assert one_node == CASES[relative].get("one_node", [])
     # The roads taken in: no edge of theirs, and each lane the connections carry runs along an
     # internal lane netconvert builds, its middle within a metre of one.
     inner = taken_in(warnings)
@@ -138,7 +143,7 @@ def test_roads_at_one_junction_and_ends_apart_are_built_at_length(relative, tmp_
     assert not written & {"lane/" + road[len("road/"):] for road in inner}
     paths = internal_lanes(tmp_path, prefix)
     for road, (node, lanes) in inner.items():
-        assert node.startswith("j_11530") and lanes, road
+        assert node.startswith(CASES[relative]["node"]) and lanes, road
         for lane in lanes:
             at = middle(m.lane_centerline(lane))
             assert min(near(path, at) for path in paths) < 1.0, lane

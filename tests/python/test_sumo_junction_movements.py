@@ -285,7 +285,8 @@ def trips_through_loops(directory: pathlib.Path, prefix: str, seed: int) -> tupl
     arrived = {t.get("id") for t in read_xml(directory / "info.xml").iter("tripinfo")}
     entering, stuck = 0, []
     for vehicle in read_xml(directory / "routes.xml").iter("vehicle"):
-        route = vehicle.find("route").get("edges").split()
+        # The route driven: the last of a distribution where the vehicle was routed again.
+        route = list(vehicle.iter("route"))[-1].get("edges").split()
         inside = [k for k, edge in enumerate(route) if edge in loops]
         if not inside:
             continue
