@@ -272,7 +272,8 @@ def loop_edges(directory: pathlib.Path, prefix: str) -> set[str]:
 
 def trips_through_loops(directory: pathlib.Path, prefix: str, seed: int) -> tuple[int, list]:
     """100 trips drawn by randomTrips.py with the export's `.safe` weights, routed and driven by
-    sumo: how many routes enter a loop, and those of them that do not leave it or arrive."""
+    sumo: how many routes pass through a loop and leave it for a road beyond, and the vehicles
+    whose route enters a loop that do not arrive."""
     subprocess.run([sys.executable, str(SUMO_HOME / "tools" / "randomTrips.py"), "-n",
                     f"{prefix}.net.xml", "-o", "trips.xml", "--weights-prefix", f"{prefix}.safe",
                     "-e", "100", "--seed", str(seed)],
@@ -290,8 +291,8 @@ def trips_through_loops(directory: pathlib.Path, prefix: str, seed: int) -> tupl
         inside = [k for k, edge in enumerate(route) if edge in loops]
         if not inside:
             continue
-        entering += 1
-        if inside[-1] == len(route) - 1 or vehicle.get("id") not in arrived:
+        entering += inside[-1] < len(route) - 1
+        if vehicle.get("id") not in arrived:
             stuck.append((vehicle.get("id"), route))
     return entering, stuck
 
@@ -320,5 +321,5 @@ def junction_loop_table(tmp_path_factory):
 def test_generated_junctions_with_loops_keep_every_movement_and_clash_nowhere(junction_loop_table):
     faults = {seed: found for seed, (found, _) in junction_loop_table.items() if found}
     assert not faults, faults
-    # The trips of the table go through loops: the check above is no empty one.
+    # The trips of the table go through loops and out: the check above is no empty one.
     assert sum(entering for _, entering in junction_loop_table.values()) > 100
