@@ -201,16 +201,31 @@ support::Result<void, SumoError> pin_connection_ends(SumoNetwork& network) {
   for (auto& [key, sources] : network.connections) {
     if (!sources.via_shape) continue;
     const LaneSlot from{key.from_edge, key.from_lane}, to{key.to_edge, key.to_lane};
-    std::vector<core::Point3> points = sources.via_shape->points;
-    const double taken = begin_at(points, lane_mouth(network, from, true),
-                                  lane_way(network, from, true));
-    // The end, as the start of the shape run backwards.
-    std::reverse(points.begin(), points.end());
+    const std::vector<core::Point3>& was = sources.via_shape->points;
     auto way = lane_way(network, to, false);
     if (way) way = -*way;
-    begin_at(points, lane_mouth(network, to, false), way);
-    std::reverse(points.begin(), points.end());
-    if (points == sources.via_shape->points) continue;
+    // Both ends, else the one end or the other, whichever first turns the shape back nowhere
+    // it did not turn back before (a hairpin whose shape comes level with its lane's mouth only
+    // across the bend); else the shape stays.
+    const double limit = std::max(sharpest(was), kShapeTurnsBack);
+    std::vector<core::Point3> points;
+    double taken = 0;
+    for (const auto& [start, end] : {std::pair{true, true}, std::pair{true, false},
+                                    std::pair{false, true}}) {
+      points = was;
+      taken = start ? begin_at(points, lane_mouth(network, from, true),
+                               lane_way(network, from, true))
+                    : 0;
+      if (end) {
+        // The end, as the start of the shape run backwards.
+        std::reverse(points.begin(), points.end());
+        begin_at(points, lane_mouth(network, to, false), way);
+        std::reverse(points.begin(), points.end());
+      }
+      if (!(sharpest(points) > limit)) break;
+      points = was;
+    }
+    if (points == was) continue;
     auto shape = core::polyline_through(points);
     if (!shape) {
       return support::fail(said_at(

@@ -150,10 +150,11 @@ def crossroads_of_road_types() -> tuple[Map, tuple]:
 def roads_crossing_under_the_outline() -> tuple[Map, tuple]:
     """Two roads east and west into a junction, each joined to a road that leaves the
     junction's middle for the other side (p north-east, q north-west) and on to a road of its
-    own; p and q cross 10 m out, their joints far apart, so each is a node of its own and the
-    middle's outline, reaching over p's first 7.6 m, covers the two roads' edges where they
-    cross: netconvert calls a->p and b->q foes, though the connections' shapes never meet.
-    The two arrive facing each other, so neither goes first: both yield."""
+    own; p and q cross halfway, both their ends at the junction: pieces across its middle
+    between its connecting roads, taken into its one node, so that the ways a->p->c and
+    b->q->d cross inside it (they were parted into nodes of their own, whose outlines covered
+    the two roads where they cross). The two arrive facing each other, so neither goes first:
+    both yield."""
     m = Map(name="cross")
     road = lambda points, name: m.add_road([Lane(3.5)], points=points, name=name)
     a = road([(-100, -4, 0), (-20, -4, 0)], "a")
@@ -166,7 +167,7 @@ def roads_crossing_under_the_outline() -> tuple[Map, tuple]:
     for x, y in ((a, p), (p, c), (b, q), (q, d), (a, c), (b, d)):
         m.connect(x, y, junction=j)
     signalled(m, [(a, 0, "end"), (b, 0, "end")]).validate()
-    return m, (("a.fwd", "0", "p.fwd", "0", "g"), ("b.fwd", "0", "q.fwd", "0", "g"))
+    return m, (("a.fwd", "0", "c.fwd", "0", "g"), ("b.fwd", "0", "d.fwd", "0", "g"))
 
 
 @pytest.mark.parametrize("case", [merging_into_one_lane, crossroads_of_road_types,
