@@ -7,6 +7,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "sumo/movement_conflicts.hpp"
@@ -75,10 +76,29 @@ char green_letter(const std::vector<Movement>& links, const std::vector<std::vec
   return crosses_opposing_stream(turn, handedness) ? 'g' : 'G';
 }
 
+// One program for the links entering the nodes (each node's links in key order), its id the
+// first node's: the links of all of them in key order.
 SignalProgram program_of(const SumoNetwork& network, const LaneLinks& lane_links,
-                         const std::string& node, std::vector<ConnectionKey> links,
+                         const std::vector<std::pair<std::string_view, std::vector<ConnectionKey>>>&
+                             nodes,
                          core::Handedness handedness) {
-  const std::vector<Movement> geometry = movements_of(network, lane_links, node, links);
+  // Each link's geometry worked out at its own node, then all in key order.
+  std::vector<std::pair<ConnectionKey, Movement>> keyed;
+  for (const auto& [node, entering] : nodes) {
+    std::vector<Movement> found = movements_of(network, lane_links, node, entering);
+    for (std::size_t i = 0; i < entering.size(); ++i) {
+      keyed.emplace_back(entering[i], std::move(found[i]));
+    }
+  }
+  std::sort(keyed.begin(), keyed.end(),
+            [](const auto& a, const auto& b) { return a.first < b.first; });
+  std::vector<ConnectionKey> links;
+  std::vector<Movement> geometry;
+  for (auto& [key, movement] : keyed) {
+    links.push_back(key);
+    geometry.push_back(std::move(movement));
+  }
+  const std::string node(nodes.front().first);
   const std::vector<std::vector<bool>> conflicts = conflicts_of(geometry, handedness);
   const std::vector<std::vector<Approach>> groups = approach_groups(geometry);
   const std::uint32_t green = groups.size() < 3 ? kGreenTwoGroups : kGreenManyGroups;
@@ -112,14 +132,29 @@ void build_signal_programs(SumoNetwork& network) {
   for (const auto& [key, sources] : network.connections) {
     entering[network.edges[key.from_edge].to].push_back(key);
   }
-  std::optional<LaneLinks> lane_links;  // made for the first node with a program
+  // The signalised nodes with links, by the junction they stand for (a node of none alone):
+  // a junction written as several nodes gets one program for all of them, so that no two of
+  // its movements whose ways cross are green with priority together, whichever node each is
+  // at.
+  std::map<std::string_view, std::vector<std::pair<std::string_view, std::vector<ConnectionKey>>>>
+      groups;
   for (const auto& [id, node] : network.nodes) {
     if (node.kind != SumoNode::Kind::TrafficLight) continue;
     const auto links = entering.find(id);
     if (links == entering.end()) continue;
+    const std::string_view junction = node.junction ? node.junction->text() : std::string_view();
+    groups[junction.empty() ? std::string_view(id) : junction].emplace_back(
+        id, std::move(links->second));
+  }
+  std::optional<LaneLinks> lane_links;  // made for the first node with a program
+  for (const auto& [junction, nodes] : groups) {
     if (!lane_links) lane_links = sumo::lane_links(network);
-    network.programs.insert_or_assign(
-        id, program_of(network, *lane_links, id, std::move(links->second), handedness));
+    const SignalProgram program = program_of(network, *lane_links, nodes, handedness);
+    // Filed under each node it controls, its id the first's (traffic_light_file.cpp writes it
+    // once).
+    for (const auto& [node, links] : nodes) {
+      network.programs.insert_or_assign(std::string(node), program);
+    }
   }
 }
 

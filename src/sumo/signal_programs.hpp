@@ -6,7 +6,11 @@
 // the opposing stream, shares its target lane with another lane of its edge, or crosses or merges
 // with another green link that has right of way over it as netconvert decides
 // (movement_conflicts.hpp); else it has priority ("G"). So no two crossing or merging links are
-// ever both "G".
+// ever both "G". A junction written as several nodes (junction_parts.hpp) gets one program for
+// the links entering all of them, as SUMO lets one program control several nodes: it is filed
+// in SumoNetwork::programs under each of those nodes, its id the first node's, and the
+// traffic-light file writes it once; so no two of the junction's movements whose ways cross
+// are "G" together, whichever node each is at.
 #pragma once
 
 #include <cstdint>

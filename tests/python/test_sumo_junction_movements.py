@@ -323,3 +323,46 @@ def test_generated_junctions_with_loops_keep_every_movement_and_clash_nowhere(ju
     assert not faults, faults
     # The trips of the table go through loops and out: the check above is no empty one.
     assert sum(entering for _, entering in junction_loop_table.values()) > 100
+
+
+def two_crossroads_as_one_junction() -> Map:
+    """A file's kind of junction: two signalised crossroads 70 m apart drawn as one junction x,
+    the road between them (east of the first, west of the second) both of whose ends are at x,
+    and every movement at one crossroads or the other. The two places lie apart, no movement
+    joining them: two nodes, one program."""
+    m = Map(name="two")
+    two = lambda: [Lane(3.5, "backward"), Lane(3.5)]
+    j = m.add_junction("x")
+    south = lambda cx: m.add_road(two(), start=(cx, -100, 0), end=(cx, -12, 0), name=f"s{cx}")
+    north = lambda cx: m.add_road(two(), start=(cx, 12, 0), end=(cx, 100, 0), name=f"n{cx}")
+    w0, s0, n0 = m.add_road(two(), start=(-100, 0, 0), end=(-12, 0, 0), name="w0"), south(0), north(0)
+    s70, n70 = south(70), north(70)
+    between = m.add_road(two(), start=(12, 0, 0), end=(58, 0, 0), name="between")
+    east = m.add_road(two(), start=(82, 0, 0), end=(180, 0, 0), name="e70")
+    places = [[(w0, "end"), (s0, "end"), (n0, "start"), (between, "start")],
+              [(between, "end"), (s70, "end"), (n70, "start"), (east, "start")]]
+    for ends in places:
+        for a, ea in ends:
+            for b, eb in ends:
+                if a.id != b.id:
+                    m.connect(a, b, junction=j, ends=(ea, eb))
+    for ends in places:
+        for road, end in ends:
+            index = 1 if end == "end" else 0  # the lane arriving at that end
+            light = m.add_traffic_light(road.lane(index), end, setback=1.0)
+            m.add_traffic_light_rule([light], [road.lane(index)],
+                                     stop_line=m.add_stop_line(road.lane(index), end, setback=1.0))
+    m.validate()
+    return m
+
+
+def test_a_junction_written_as_two_nodes_gets_one_program(tmp_path):
+    m = two_crossroads_as_one_junction()
+    prefix = built(m, tmp_path)
+    nodes = {n.get("id"): n.get("tl") for n in read_xml(tmp_path / f"{prefix}.nod.xml").iter("node")
+             if n.get("id").startswith("j_")}
+    assert nodes == {"j_x": "j_x", "j_x.1": "j_x"}
+    net = tmp_path / f"{prefix}.net.xml"
+    assert [tl.get("id") for tl in read_xml(net).iter("tlLogic")] == ["j_x"]
+    assert green_clashes(net) == []
+    assert movements_missing(m, tmp_path, prefix) == []

@@ -7,7 +7,9 @@ namespace korvane::sumo {
 std::optional<FileText> write_traffic_light_file(const SumoNetwork& network, support::TextSink* out) {
   if (network.programs.empty()) return std::nullopt;
   SumoXmlWriter xml = sumo_xml_head("tlLogics", "tllogic_file.xsd", out);
+  // A program controlling several nodes is filed under each; it is written once, under its own.
   for (const auto& [node, program] : network.programs) {
+    if (node != program.id) continue;
     xml.start("tlLogic");
     xml.attribute("id", program.id);
     xml.attribute("type", "static");
@@ -22,6 +24,7 @@ std::optional<FileText> write_traffic_light_file(const SumoNetwork& network, sup
     xml.end_container();
   }
   for (const auto& [node, program] : network.programs) {
+    if (node != program.id) continue;
     for (std::size_t j = 0; j < program.links.size(); ++j) {
       xml.start("connection");
       for (const auto& [name, value] : connection_attributes(network.edges, program.links[j])) {
