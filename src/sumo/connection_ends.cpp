@@ -143,7 +143,7 @@ std::optional<core::Point3> lane_way(const SumoNetwork& network, LaneSlot slot, 
 // lane or beside it (a file's connecting road starting some way back along the lane), is cut
 // where it first comes level with the mouth, the lane's way taken square there, within its
 // first half; the mouth is put before it (unless its first point lies within kPinned of it).
-// The metres taken off its start (negative: put before it).
+// The metres taken off its start, less those put before it (negative where more are put).
 double begin_at(std::vector<core::Point3>& shape, const core::Point3& mouth,
                 const std::optional<core::Point3>& way) {
   if (shape.empty() || core::distance(shape.front(), mouth) <= kPinned) return 0;
@@ -162,7 +162,8 @@ double begin_at(std::vector<core::Point3>& shape, const core::Point3& mouth,
       if (b < 0) continue;
       const double t = a / (a - b);
       level = shape[k - 1] + (shape[k] - shape[k - 1]) * t;
-      taken = table.stations[k - 1] + (table.stations[k] - table.stations[k - 1]) * t;
+      taken = table.stations[k - 1] + (table.stations[k] - table.stations[k - 1]) * t -
+              core::distance(mouth, *level);
       from = k;
       break;
     }

@@ -4,6 +4,7 @@
 // lane does not cross the outline, the shape stays as it is.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <optional>
 #include <string>
 #include <vector>
@@ -62,6 +63,30 @@ TEST(SumoConnectionEnds, AShapeBeginsWhereTheOutlineCutsItsLane) {
       EXPECT_DOUBLE_EQ(network.wait_positions.at(key), 1.5);
     }
   }
+}
+
+TEST(SumoConnectionEnds, AShapeStartingBackAlongItsLaneStartsAtTheLanesEnd) {
+  // a runs east to x = 10 into node j, whose outline leaves it whole; b leaves j north from
+  // (12, 2). The connection's shape starts 1.9 m back along a (a file's connecting road
+  // starting there) and runs on beside it to b's start, ending 0.5 m past it along b: it is
+  // cut where it comes level with a's end and with b's start, and starts and ends at them.
+  const core::Map map;
+  SumoNetwork network(map);
+  network.nodes.emplace("w", SumoNode{});
+  network.nodes.emplace("n", SumoNode{});
+  network.nodes.emplace("j", SumoNode{});
+  network.edges.push_back(edge("a", "w", "j", {{0, 0, 0}, {10, 0, 0}}));
+  network.edges.push_back(edge("b", "j", "n", {{12, 2, 0}, {12, 30, 0}}));
+  const ConnectionKey key{0, 0, 1, 0};
+  network.connections[key].via_shape =
+      core::Polyline3{{{8.1, 0, 0}, {9, 0.5, 0}, {11, 0.5, 0}, {12, 1, 0}, {12, 2.5, 0}}};
+  network.wait_positions[key] = 3;
+  ASSERT_TRUE(meet_connection_ends(network).ok());
+  EXPECT_EQ(sumo_shape_text(*network.connections.at(key).via_shape),
+            "10.000,0.000,0.000 10.000,0.500,0.000 11.000,0.500,0.000 12.000,1.000,0.000 "
+            "12.000,2.000,0.000");
+  // The wait moves back by what was taken off before it, and on by the 0.5 m step put there.
+  EXPECT_NEAR(network.wait_positions.at(key), 3 - (std::hypot(0.9, 0.5) + 1) + 0.5, 1e-9);
 }
 
 TEST(SumoConnectionEnds, LanesBuiltFarShortAtAnOutlineAreNamed) {

@@ -1,6 +1,7 @@
 // Where the roads linked to a junction end, and the node each end takes: one node per place a
 // junction's roads meet, a road end no movement reaches far from its junction a dead end of its
-// own, and places a road runs between kept apart however near they lie.
+// own, and a road whose two ends meet the junction (a loop, a piece across its middle) parting
+// it nowhere.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -106,11 +107,11 @@ TEST(SumoJunctionParts, AJunctionWhoseRoadsMeetInTwoPlacesFarApartIsANodeForEach
   EXPECT_EQ(crossings(14), (std::vector<std::string>{"j_j", "j_j", "j_j", "j_j"}));
 }
 
-TEST(SumoJunctionParts, AMovementDoesNotJoinRoadEndsARoadRunsBetween) {
+TEST(SumoJunctionParts, AMovementJoinsRoadEndsWhateverRoadRunsBetween) {
   // Road a ends at the junction; road m runs on from a's end, joined to it directly, 45 m on
-  // to the junction's other place, where it joins c. A ramp x beside m leads from a's end to
-  // c: one node for a's end and c's start would hold all of m, so the ramp's movement joins
-  // them not, and a's end is a place of its own.
+  // back to the junction, where it joins c. A ramp x beside m leads from a's end to c: the
+  // junction is one node, which m leaves and comes back to (its edge is cut along it), so that
+  // the ramp's movement is a connection.
   Sketch s;
   const auto a = s.road("a", {0, -50, 0}, {0, 0, 0}, false, true);
   const auto m = s.road("m", {0, 0, 0}, {0, 45, 0}, false, true);
@@ -122,7 +123,7 @@ TEST(SumoJunctionParts, AMovementDoesNotJoinRoadEndsARoadRunsBetween) {
   const std::vector<std::string> nodes{place(parts, m, core::End::End).node,
                                        place(parts, c, core::End::Start).node,
                                        place(parts, a, core::End::End).node};
-  EXPECT_EQ(nodes, (std::vector<std::string>{"j_j", "j_j", "j_j.1"}));
+  EXPECT_EQ(nodes, (std::vector<std::string>{"j_j", "j_j", "j_j"}));
   EXPECT_EQ(parts.at(m, core::End::Start), nullptr);
 }
 
@@ -144,9 +145,9 @@ TEST(SumoJunctionParts, ARoadEndNoMovementReachesGoesWithTheJunctionOnlyNearIt) 
   EXPECT_NEAR(parts.strays[0].distance, std::hypot(55.0, 60.0), 1e-9);
 }
 
-TEST(SumoJunctionParts, PlacesARoadRunsBetweenStayApartHoweverNear) {
-  // Road m, 2 m long, runs from one place of the junction to another: one node for both would
-  // hold all of it, and netconvert build it not at all.
+TEST(SumoJunctionParts, APieceAcrossTheMiddleBetweenTwoConnectingRoadsPartsNothing) {
+  // Road m, 2 m long, runs across the junction's middle between two of its connecting roads:
+  // the junction stays one node, which takes m in (inner_roads.hpp).
   Sketch s;
   const auto a = s.road("a", {-50, 0, 0}, {-5, 0, 0}, false, true);
   const auto m = s.road("m", {-1, 0, 0}, {1, 0, 0}, true, true);
@@ -156,8 +157,8 @@ TEST(SumoJunctionParts, PlacesARoadRunsBetweenStayApartHoweverNear) {
   const JunctionParts parts = s.parts();
   EXPECT_EQ(place(parts, a, core::End::End).node, "j_j");
   EXPECT_EQ(place(parts, m, core::End::Start).node, "j_j");
-  EXPECT_EQ(place(parts, m, core::End::End).node, "j_j.1");
-  EXPECT_EQ(place(parts, c, core::End::Start).node, "j_j.1");
+  EXPECT_EQ(place(parts, m, core::End::End).node, "j_j");
+  EXPECT_EQ(place(parts, c, core::End::Start).node, "j_j");
 }
 
 }  // namespace
