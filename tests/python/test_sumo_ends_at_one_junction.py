@@ -121,6 +121,11 @@ CASES = {
     # Road 29 (51 m) runs from road 28's end, joined to it directly, back into junction 365,
     # lying inside its outline: taken in, every movement through it carried.
     "conversions/cloverleaf_road29.xodr": {"taken_in": ["road/29"], "node": "j_365"},
+    # Public towns whose junctions' nodes take no road in: roads between two junctions, their
+    # ends reaching each other only over another junction's node, stay edges (taken in once:
+    # road 31 of Town07, roads 110 and 114 of town03, dropped from SUMO with their movements).
+    "wide/geomlib/Town07.xodr": {},
+    "wide/public/commonroad__reference_xodr_files__town03_right_width_coefficient.xodr": {},
     "contradictions/wrong_contact_loop.xodr": {"apart": [("107", "start"), ("154", "start")]},
     "wide/fresh9/bgl__end_to_end.xodr": {"apart": [("1", "end"), ("2", "end")]},
 }
