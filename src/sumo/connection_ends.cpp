@@ -29,8 +29,6 @@ constexpr double kTurnStep = 0.01;
 // A connection's shape ends within this of where netconvert ends or starts its lane, metres.
 constexpr double kPinned = 0.01;
 
-
-
 double sharpest(std::span<const core::Point3> points) {
   const auto turn = core::sharpest_line_turn(points, kTurnStep);
   return turn ? turn->angle : 0.0;
@@ -117,26 +115,27 @@ std::vector<core::Point3> left_off(const SumoNetwork& network, LaneSlot slot, bo
   return line.size() >= 2 ? line : std::vector<core::Point3>{};
 }
 
-// Where netconvert ends the lane at its end node (`at_end`) or starts it at its start node: where
-// it cuts the lane at the node's outline, else the lane's own end or start.
-core::Point3 lane_mouth(const SumoNetwork& network, LaneSlot slot, bool at_end) {
-  if (const auto cut = cut_at_node(network, slot, at_end)) {
-    return point_at_station(cut->table, cut->at);
-  }
-  const SumoEdge& edge = network.edges[slot.edge];
-  const EdgePiece& piece = at_end ? edge.pieces.back() : edge.pieces.front();
-  const auto& points = piece.lane_shapes[slot.lane].points;
-  return at_end ? points.back() : points.front();
-}
+// Where netconvert ends the lane at its end node (`at_end`) or starts it at its start node, and
+// the way the lane runs there: where it cuts the lane at the node's outline, else the lane's own
+// end or start; its last or first segment. None for a lane of fewer than two points.
+struct LaneMouth {
+  core::Point3 at;
+  core::Point3 way;
+};
 
-// The way the lane runs where netconvert ends it (`at_end`) or starts it: its last or first
-// segment; none for a lane of fewer than two points.
-std::optional<core::Point3> lane_way(const SumoNetwork& network, LaneSlot slot, bool at_end) {
+std::optional<LaneMouth> lane_mouth(const SumoNetwork& network, LaneSlot slot, bool at_end) {
   const SumoEdge& edge = network.edges[slot.edge];
+  if (edge.pieces.empty()) return std::nullopt;
   const EdgePiece& piece = at_end ? edge.pieces.back() : edge.pieces.front();
+  if (slot.lane >= piece.lane_shapes.size()) return std::nullopt;
   const auto& points = piece.lane_shapes[slot.lane].points;
   if (points.size() < 2) return std::nullopt;
-  return at_end ? points.back() - points[points.size() - 2] : points[1] - points.front();
+  LaneMouth out{at_end ? points.back() : points.front(),
+                at_end ? points.back() - points[points.size() - 2] : points[1] - points.front()};
+  if (const auto cut = cut_at_node(network, slot, at_end)) {
+    out.at = point_at_station(cut->table, cut->at);
+  }
+  return out;
 }
 
 // A shape begun at the mouth of the lane it leaves: a shape starting behind the mouth, on the
@@ -145,15 +144,15 @@ std::optional<core::Point3> lane_way(const SumoNetwork& network, LaneSlot slot, 
 // first half; the mouth is put before it (unless its first point lies within kPinned of it).
 // The metres taken off its start, less those put before it (negative where more are put).
 double begin_at(std::vector<core::Point3>& shape, const core::Point3& mouth,
-                const std::optional<core::Point3>& way) {
+                const core::Point3& way) {
   if (shape.empty() || core::distance(shape.front(), mouth) <= kPinned) return 0;
   const auto ahead = [&](const core::Point3& p) {
-    return (p.x - mouth.x) * way->x + (p.y - mouth.y) * way->y;
+    return (p.x - mouth.x) * way.x + (p.y - mouth.y) * way.y;
   };
   std::size_t from = 0;
   std::optional<core::Point3> level;
   double taken = -core::distance(mouth, shape.front());
-  if (way && ahead(shape.front()) < 0) {
+  if (ahead(shape.front()) < 0) {
     const core::Polyline3 line{shape};
     const StationTable table = station_table(line);
     for (std::size_t k = 1; k < shape.size() && table.stations[k - 1] <= table.length() / 2;
@@ -201,10 +200,9 @@ namespace {
 support::Result<void, SumoError> pin_connection_ends(SumoNetwork& network) {
   for (auto& [key, sources] : network.connections) {
     if (!sources.via_shape) continue;
-    const LaneSlot from{key.from_edge, key.from_lane}, to{key.to_edge, key.to_lane};
+    const auto from = lane_mouth(network, LaneSlot{key.from_edge, key.from_lane}, true);
+    const auto to = lane_mouth(network, LaneSlot{key.to_edge, key.to_lane}, false);
     const std::vector<core::Point3>& was = sources.via_shape->points;
-    auto way = lane_way(network, to, false);
-    if (way) way = -*way;
     // Both ends, else the one end or the other, whichever first turns the shape back nowhere
     // it did not turn back before (a hairpin whose shape comes level with its lane's mouth only
     // across the bend); else the shape stays.
@@ -214,13 +212,11 @@ support::Result<void, SumoError> pin_connection_ends(SumoNetwork& network) {
     for (const auto& [start, end] : {std::pair{true, true}, std::pair{true, false},
                                     std::pair{false, true}}) {
       points = was;
-      taken = start ? begin_at(points, lane_mouth(network, from, true),
-                               lane_way(network, from, true))
-                    : 0;
-      if (end) {
-        // The end, as the start of the shape run backwards.
+      taken = start && from ? begin_at(points, from->at, from->way) : 0;
+      if (end && to) {
+        // The end, as the start of the shape run backwards, against the lane's way.
         std::reverse(points.begin(), points.end());
-        begin_at(points, lane_mouth(network, to, false), way);
+        begin_at(points, to->at, -to->way);
         std::reverse(points.begin(), points.end());
       }
       if (!(sharpest(points) > limit)) break;
