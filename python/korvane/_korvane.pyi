@@ -493,8 +493,8 @@ class Map:
         where netconvert ends its incoming lane at its node's outline and ends where it starts
         the outgoing one, so that the internal lane does not step back to a lane's end. A
         junction whose roads end at places too far apart for one node (no movement of it
-        joining them, or a road running between them) is a node per
-        place, "j_<junction>" for the place with the most road ends and "j_<junction>.1",
+        joining them; a road whose two ends meet it, as a loop, never parts it) is a node per
+        place, signalised under one program, "j_<junction>" for the place with the most road ends and "j_<junction>.1",
         "j_<junction>.2", ... for the others; a road end that names a junction none of whose
         movements reaches it, 15 m or more from its connecting roads, ends as if it named
         none; and two junctions' nodes that a movement leads between are one node, unless a
