@@ -9,12 +9,14 @@ spike out and back."""
 
 from __future__ import annotations
 
+import math
 import pathlib
 import re
 
 import pytest
 import sumolib
 
+import generated_networks
 import korvane
 from consumers import netconvert_config, read_xml
 from lane_turns import MOST_TURN, turn_back
@@ -148,3 +150,63 @@ def test_lanes_built_short_by_their_fold_are_named():
     sentence = next(w for w in m.sumo_warnings() if "leaves the fold out" in w)
     named = dict(re.findall(r"(lane/\S+) \(([0-9.]+) m of [0-9.]+ m\)", sentence))
     assert float(named["lane/w645264583_0/0"]) == pytest.approx(3.6, abs=0.15)
+
+
+def _to_line(p, line) -> float:
+    """How far point p lies from the polyline in plan."""
+    best = math.inf
+    for a, b in zip(line, line[1:]):
+        dx, dy = b[0] - a[0], b[1] - a[1]
+        square = dx * dx + dy * dy
+        t = 0.0 if square == 0 else max(0.0, min(1.0, ((p[0] - a[0]) * dx + (p[1] - a[1]) * dy)
+                                                 / square))
+        best = min(best, math.hypot(p[0] - a[0] - t * dx, p[1] - a[1] - t * dy))
+    return best
+
+
+def shapes_off_their_ways(m: korvane.Map, directory: pathlib.Path, prefix: str,
+                          most: float) -> list:
+    """The connections of the export whose shape leaves a point of the map's way (the lanes
+    not written that the movement runs along, its connecting roads') more than `most` metres
+    off: (connection, metres), the way nearest the shape where the map has several."""
+    ids = dict(m.sumo_lane_ids())
+    lane_of = {sumo: lane for lane, sumo in ids.items()}
+    onward: dict[str, list[str]] = {}
+    for a, b in m.connections():
+        onward.setdefault(a, []).append(b)
+    lines: dict[str, list] = {}
+    found = []
+    for c in read_xml(directory / f"{prefix}.con.xml").iter("connection"):
+        if not c.get("shape"):
+            continue
+        start = lane_of[f"{re.sub(r'[.]p[0-9]+$', '', c.get('from'))}_{c.get('fromLane')}"]
+        target = lane_of[f"{c.get('to')}_{c.get('toLane')}"]
+        shape = points_of(c.get("shape"))
+        ways, stack = [], [(start, [])]
+        while stack:
+            lane, way = stack.pop()
+            for after in onward.get(lane, []):
+                if after == target:
+                    ways.append(way)
+                elif after not in ids and after not in way:
+                    stack.append((after, way + [after]))
+        off = math.inf
+        for way in [w for w in ways if w]:
+            for lane in way:
+                if lane not in lines:
+                    lines[lane] = m.lane_centerline(lane)
+            off = min(off, max(_to_line(p, shape) for lane in way for p in lines[lane]))
+        if off != math.inf and off > most:
+            found.append((f"{c.get('from')}_{c.get('fromLane')} -> {c.get('to')}_"
+                          f"{c.get('toLane')}", round(off, 2)))
+    return found
+
+
+@pytest.mark.parametrize("seed", range(40))
+def test_connection_shapes_follow_their_ways_in_generated_networks(seed, tmp_path):
+    # Every seed as it comes: the shape of each movement through a junction runs along the
+    # map's connecting road, its turns kept (merged only where they lie within centimetres of
+    # one another), never cutting across the corner it turns.
+    m, _ = generated_networks.network(seed)
+    prefix = m.export_sumo(tmp_path)
+    assert shapes_off_their_ways(m, tmp_path, prefix, 0.5) == []
