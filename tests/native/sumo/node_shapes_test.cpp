@@ -171,6 +171,30 @@ TEST(SumoJointShapes, AJointWhoseRoadsOverlapIsTheBoxOfItsMouthsHoweverDeep) {
   EXPECT_NEAR(std::fabs(core::ring_signed_area(ring)), 7 * 2.9, 1e-9);
 }
 
+TEST(SumoJointShapes, AJointWhoseOwnOutlineCutsALaneGetsOneThatKeepsItWhole) {
+  // Road a's lane, 3.5 m wide, ends at x = 0 heading east; road b's starts beside it, 3 m back,
+  // at x = -3, as a file whose roads overlap at their joint has them. The box of their mouths
+  // would cut a's lane 2.95 m before its end: the outline written cuts neither lane by more
+  // than half a metre.
+  Net net;
+  net.node("w", {-30, 0, 0}, SumoNode::Kind::DeadEnd);
+  net.node("n", {-1.5, 1.75, 0}, SumoNode::Kind::Plain);
+  net.node("e", {30, 3.5, 0}, SumoNode::Kind::DeadEnd);
+  net.road_edge("a", "w", "n", "a", core::Direction::Forward,
+                {{{{-30, 0, 0}, {0, 0, 0}}, 3.5}});
+  net.road_edge("b", "n", "e", "b", core::Direction::Forward,
+                {{{{-3, 3.5, 0}, {30, 3.5, 0}}, 3.5}});
+  shape_joints(net.network);
+  const auto& ring = net.network.nodes.at("n").shape.points;
+  ASSERT_GE(ring.size(), 3U);
+  for (const SumoEdge& edge : net.network.edges) {
+    const bool at_end = edge.to == "n";
+    const auto cut = outline_cut(edge.lanes[0].shape, ring, at_end);
+    ASSERT_TRUE(cut.has_value()) << edge.id;
+    EXPECT_LE(*cut, 0.5) << edge.id;
+  }
+}
+
 TEST(SumoJointShapes, ARingsOwnNodeIsAStripAcrossEachOfItsEndsTakenTogether) {
   // A square ring road, a 3.5 m lane each way, starting east from the node and ending south
   // into it: left to netconvert, the node would reach 3.5 m out along both ends. Its outline is
