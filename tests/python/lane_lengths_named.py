@@ -12,7 +12,9 @@ written scene, not by the export's own sums.
   the scene does not hold;
 - every lane a sentence on folds names has a line, as the map has it, that runs back on itself:
   a step turning by more than a right angle from the one before, steps under a millimetre taken
-  as one point (a plan-view joint a few micrometres apart is no fold).
+  as one point (a plan-view joint a few micrometres apart is no fold), or under the steps the
+  export's fold rule takes as one (SUMO's 0.1 m, which netconvert merges: a zig-zag between
+  points closer than that; GPUDrive's 1 cm).
 
     problems = lane_lengths_named(m, directory)   # ["sumo: lane/3/1: 75.3 m built 71.3 m ..."]
 
@@ -43,9 +45,10 @@ SHARE = 0.05
 # A sentence names what a lane is built to where it says it within this, metres.
 WITHIN = 1.0
 # A line runs back where one step turns from the one before by more than this, degrees, its
-# points closer than FOLD_STEP metres passed over.
+# points closer than FOLD_STEP metres passed over, or closer than the export's own step.
 BACK = 90.0
 FOLD_STEP = 0.001
+EXPORT_STEP = {"sumo": 0.1, "gpudrive": 0.01}
 
 SHORT = re.compile(r"(lane/\S+) \(([\d.]+) m of ([\d.]+) m\)")
 DRIVEN = re.compile(r"(lane/\S+) \(([\d.]+) m driven as ([\d.]+) m\)")
@@ -61,12 +64,12 @@ def off(built: float, length: float) -> bool:
     return abs(built - length) > max(LEAST_OFF, SHARE * length)
 
 
-def runs_back(points) -> bool:
+def runs_back(points, step: float = FOLD_STEP) -> bool:
     """Whether the line turns back on itself somewhere: one step turning by more than BACK from
-    the one before, points within FOLD_STEP of the last one kept passed over."""
+    the one before, points within `step` of the last one kept passed over."""
     kept = [points[0]]
     for p in points[1:]:
-        if math.dist(p[:2], kept[-1][:2]) >= FOLD_STEP:
+        if math.dist(p[:2], kept[-1][:2]) >= step:
             kept.append(p)
     for a, b, c in zip(kept, kept[1:], kept[2:]):
         u, v = (b[0] - a[0], b[1] - a[1]), (c[0] - b[0], c[1] - b[1])
@@ -111,10 +114,13 @@ def judged(name: str, lengths: dict[str, list[tuple[float, float]]],
 
 def folds_named(name: str, m, sentences) -> list[str]:
     """The lanes a sentence on folds names whose line, as the map has it, does not run back."""
+    def folds(lane: str) -> bool:
+        line = m.lane_centerline(lane)
+        return runs_back(line) or runs_back(line, EXPORT_STEP[name])
+
     return [f"{name}: {lane}: named as folding, its line runs on"
             for sentence in sentences if any(words in sentence for words in FOLD_SENTENCES)
-            for lane, _, _ in SHORT.findall(sentence)
-            if not runs_back(m.lane_centerline(lane))]
+            for lane, _, _ in SHORT.findall(sentence) if not folds(lane)]
 
 
 def sumo_lengths(m, directory: pathlib.Path) -> list[str]:
