@@ -303,8 +303,6 @@ TEST(LaneLine, ALaneRoundAPolygonOfPieces) {
   }
 }
 
-// A line appended to another it follows through a movement: as it is, save where it starts
-// behind the other's end against the way both run there.
 // A loop ramp's lane: a line, then round 180 to 350 degrees on a circle of radius 75 m, turning
 // left or right, with (or without) a 1 m line after it that starts 14 micrometres back along
 // its way, as a file's rounding leaves it. The step back is cut out where the loop and the line
@@ -322,20 +320,21 @@ TEST(LaneLine, ALoopRampKeepsItsLoopWhereTheLineAfterItStepsBack) {
           const double a = degrees * M_PI / 180 * k / 200;
           line.push_back({radius * std::sin(a), side * radius * (1 - std::cos(a)), 0});
         }
-        double length = 40 + degrees * M_PI / 180 * radius;
         if (tail) {
           const double a = degrees * M_PI / 180;
           const Point3 way{std::cos(a), side * std::sin(a), 0};
           line.push_back(line.back() - way * 1.4e-5);
           line.push_back(line.back() + way * 1.0);
-          length += 1.0;
         }
+        const auto plan = [](const Line& l) {
+          double along = 0;
+          for (std::size_t i = 1; i < l.size(); ++i) {
+            along += std::hypot(l[i].x - l[i - 1].x, l[i].y - l[i - 1].y);
+          }
+          return along;
+        };
         const Line written = lane_line(line);
-        double along = 0;
-        for (std::size_t i = 1; i < written.size(); ++i) {
-          along += std::hypot(written[i].x - written[i - 1].x, written[i].y - written[i - 1].y);
-        }
-        EXPECT_NEAR(along, length, 1e-3);
+        EXPECT_NEAR(plan(written), plan(line), 1e-3);
         ASSERT_FALSE(written.empty());
         EXPECT_EQ(written.front(), line.front());
         EXPECT_NEAR(written.back().x, line.back().x, 1e-9);
@@ -357,6 +356,8 @@ TEST(LaneLine, ALineTheRunsWouldLeaveWithoutALengthStaysAsItWas) {
   expect_line(lane_line(line), line);
 }
 
+// A line appended to another it follows through a movement: as it is, save where it starts
+// behind the other's end against the way both run there.
 TEST(LaneLine, ALineFollowingAnother) {
   const struct {
     std::string name;
