@@ -323,7 +323,10 @@ TEST(LaneLine, ALoopRampKeepsItsLoopWhereTheLineAfterItStepsBack) {
         if (tail) {
           const double a = degrees * M_PI / 180;
           const Point3 way{std::cos(a), side * std::sin(a), 0};
-          line.push_back(line.back() - way * 1.4e-5);
+          // A micrometre out from the circle, as the file's headings leave it: the line after
+          // the loop does not cross the loop's last chord.
+          const Point3 out{std::sin(a), -side * std::cos(a), 0};
+          line.push_back(line.back() - way * 1.4e-5 + out * 1e-6);
           line.push_back(line.back() + way * 1.0);
         }
         const auto plan = [](const Line& l) {
