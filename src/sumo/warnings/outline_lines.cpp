@@ -7,7 +7,9 @@
 #include <optional>
 #include <vector>
 
+#include "core/geometry/curve.hpp"
 #include "core/geometry/line_turns.hpp"
+#include "sumo/polyline_measures.hpp"
 
 namespace korvane::sumo {
 
@@ -53,21 +55,12 @@ std::vector<double> crossings(std::span<const Point3> line, std::span<const Poin
 }
 
 double plan_length(std::span<const Point3> line) {
-  double length = 0;
-  for (std::size_t i = 1; i < line.size(); ++i) length += step_length(line[i - 1], line[i]);
-  return length;
+  return sumo::plan_length(core::Polyline3{{line.begin(), line.end()}});
 }
 
 Point3 point_along(std::span<const Point3> line, double s) {
-  double before = 0;
-  for (std::size_t i = 1; i < line.size(); ++i) {
-    const double step = step_length(line[i - 1], line[i]);
-    if (step > 0 && before + step >= s) {
-      return line[i - 1] + (line[i] - line[i - 1]) * ((s - before) / step);
-    }
-    before += step;
-  }
-  return line.back();
+  const core::Polyline3 polyline{{line.begin(), line.end()}};
+  return point_at_station(station_table(polyline), s);
 }
 
 // The stretch of the line from station a to b, as netconvert takes one: a station within
