@@ -163,13 +163,15 @@ std::size_t join_crossing(std::vector<Point3>& line, std::size_t from,
   if (const double l = length(way); l > 0) way = way / l;
   const auto level = [&](const Point3& p) { return p.x * way.x + p.y * way.y; };
   const double middle = (level(line.back()) + level(run.front())) / 2;
-  if (first && level(line.front()) >= middle) {
+  // The line back to where it comes level with the middle, the run from there on. The line is
+  // walked back from the joint: after a long turn (a loop ramp) its far start may lie past the
+  // middle along the joint's way, which says nothing of how far it reaches back here.
+  std::size_t a = line.size() - 1;
+  while (a > 0 && level(line[a]) > middle) --a;
+  if (first && a == 0 && level(line.front()) >= middle) {
     line = run;
     return 0;
   }
-  // The line back to where it comes level with the middle, the run from there on.
-  std::size_t a = line.size() - 1;
-  while (a > 0 && level(line[a]) > middle) --a;
   Point3 line_cut = line[a];
   if (level(line[a]) <= middle && a + 1 < line.size()) {
     const double l0 = level(line[a]), l1 = level(line[a + 1]);
@@ -312,7 +314,13 @@ std::vector<Point3> joined_runs(std::span<const std::vector<Point3>> runs) {
 
 std::vector<Point3> lane_line(std::span<const Point3> line) {
   const std::vector<std::vector<Point3>> runs = lane_runs(line);
-  return without_tiny_stretches(runs.size() == 1 ? runs.front() : joined_runs(runs));
+  std::vector<Point3> out =
+      without_tiny_stretches(runs.size() == 1 ? runs.front() : joined_runs(runs));
+  // A line the runs would leave without a length (a lane past the centre of a bend tighter than
+  // it lies from the reference line, whose last piece runs on from a loop against the loop's
+  // way) stays as it was: where it folds, the fold rule takes the fold out.
+  if (out.size() < 2) return {line.begin(), line.end()};
+  return out;
 }
 
 void append_line(std::vector<Point3>& line, std::span<const Point3> next) {

@@ -23,7 +23,8 @@
 //                      the joint or just beside it) is left out
 //   lane_line(line)    both; a line without such a step comes back as it was, save that a
 //                      stretch shorter than a centimetre between a width step and a joint is
-//                      taken into the width step (the lines are written to the millimetre)
+//                      taken into the width step (the lines are written to the millimetre); so
+//                      does one the runs joined would leave without a length
 //
 //   append_line(line, next)
 //                      a line that follows another (the next lane of a route, the next lane of

@@ -1,5 +1,6 @@
 #include "export/shape_folds.hpp"
 
+#include <algorithm>
 #include <cmath>
 #include <cstddef>
 #include <optional>
@@ -101,8 +102,7 @@ std::vector<core::Point3> unfolded_line(std::span<const core::Point3> line, doub
 }
 
 FoldLoss fold_loss(std::span<const core::Point3> line, std::span<const core::Point3> unfolded) {
-  // The fold rule only ever takes points out: a line of as many points kept its length.
-  if (unfolded.size() == line.size()) return {};
+  if (std::equal(line.begin(), line.end(), unfolded.begin(), unfolded.end())) return {};
   const double length = plan_length(line);
   return {std::fmax(length - plan_length(unfolded), 0.0), length};
 }

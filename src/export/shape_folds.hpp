@@ -16,9 +16,10 @@
 //                        point. A line without a fold comes back as it was; the two ends
 //                        always stay.
 //   fold_loss(line, unfolded)
-//                        what unfolded_line took off `line` (`unfolded` its result): the plan
-//                        metres `unfolded` is shorter by (never below 0) and the plan length of
-//                        `line`; both 0 where it took no point out, measured only where it did.
+//                        what writing took off `line` (`unfolded` the line written: unfolded_line
+//                        of it, or of lane_line of it): the plan metres `unfolded` is shorter by
+//                        (never below 0) and the plan length of `line`; both 0 where it is
+//                        written as it is, measured only where it is not.
 //
 // Points are compared in plan; a crossing's height is the later step's there.
 #pragma once

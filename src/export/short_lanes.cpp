@@ -23,4 +23,10 @@ void ShortLanes::list_driven(const core::LaneId& lane, double length, double dri
   ++count;
 }
 
+void ShortLanes::list_built(const core::LaneId& lane, double length, double built) {
+  if (!listed.empty()) listed += ", ";
+  listed += support::format("{} ({:.1} m built as {:.1} m)", lane, length, built);
+  ++count;
+}
+
 }  // namespace korvane::exports

@@ -150,15 +150,16 @@ std::size_t road_segments(const Scene& scene) {
   return segments;
 }
 
-// The lanes the scene writes short by the folds taken out of their lines; none where there is
-// none.
+// The lanes the scene writes short by the steps back and the folds taken out of their lines;
+// none where there is none.
 void unfolded_lanes(const SceneBuild& built, std::vector<std::string>& out) {
   const std::size_t n = built.unfolded.count;
   if (n == 0) return;
   out.push_back(format(
       "where the plan view turns more tightly than a lane lies from its reference line (at a "
       "joint of two pieces, or round a bend), the lane's line as the map has it folds back on "
-      "itself; the scene leaves the fold out of {}, so {} written that much short: {}",
+      "itself (or steps back at the joint); the scene leaves the fold out of {}, so {} written "
+      "that much short: {}",
       counted(n, "lane", "lanes"), of_count(n, "it is", "they are"), built.unfolded.listed));
 }
 

@@ -181,14 +181,14 @@ bool inside(const Vector2& m, const std::vector<Vector2>& outline) {
 // (export/lane_line.hpp), nor folding where it curls round behind a tight joint or a chain of
 // them, or loops round a bend tighter than it lies from the reference line
 // (export/shape_folds.hpp). The lane is added to `unfolded`, where given, with the plan metres
-// the folds took off its line.
+// the steps back and the folds took off its line together.
 std::vector<core::Point3> written_lane(const core::LaneId& lane,
                                        std::span<const core::Point3> centre,
                                        exports::ShortLanes* unfolded) {
   const std::vector<core::Point3> joined = exports::lane_line(centre);
   std::vector<core::Point3> line = exports::unfolded_line(joined, kLaneSamePoint);
   if (unfolded != nullptr) {
-    const exports::FoldLoss loss = exports::fold_loss(joined, line);
+    const exports::FoldLoss loss = exports::fold_loss(centre, line);
     unfolded->add(lane, loss.lost, loss.length);
   }
   return line;

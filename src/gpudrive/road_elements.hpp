@@ -47,7 +47,7 @@ struct RoadElementSource {
 // The road elements of the map; their links are appended to `trace`. With a cancellation,
 // asked on the caller's thread lane by lane and road by road: told to stop, it ends as Stopped.
 // `unfolded`, where given, takes the lanes written more than 3 m and 5 % short of their line
-// by the folds taken out of it.
+// by the steps back and the folds taken out of it.
 support::Result<std::vector<Road>, GpuDriveError> build_road_elements(
     const core::Map& map, trace::ExportTrace& trace,
     support::Cancellation* cancellation = nullptr, exports::ShortLanes* unfolded = nullptr);

@@ -283,14 +283,17 @@ def gpudrive_lanes(m, tmp_path: pathlib.Path) -> dict[str, list[tuple[float, flo
 
 
 # muc_road171: a 12.7 m road of ten 1.3 m line pieces whose headings jump 0.1-0.2 rad at each
-# joint, its lane once written turning back 173 and 176 degrees; negative_piece_then_jump:
-# lanes 0-2 curling round behind one joint, once turning back 124, 140 and 156 degrees;
-# netconvert__grid: junction lanes reaching past the centre of a bend tighter than they are
-# wide, looping over steps of a few centimetres (lane/209/1 once turning back 160 degrees).
-# Each GPUDrive lane is written with the fold cut out, as the SUMO export writes it, and one
-# that loses more than 3 m and 5 % so is named with what it loses and what the map's lane is.
+# joint, its lane once written turning back 173 and 176 degrees, its steps back cut out 3.7 m
+# short; kinked_connector: a connecting road whose lane steps back 4.8 m at its joint;
+# negative_piece_then_jump: lanes 0-2 curling round behind one joint, once turning back 124,
+# 140 and 156 degrees; netconvert__grid: junction lanes reaching past the centre of a bend
+# tighter than they are wide, looping over steps of a few centimetres (lane/209/1 once turning
+# back 160 degrees). Each GPUDrive lane is written with its steps back and its fold cut out, as
+# the SUMO export writes it, and one that loses more than 3 m and 5 % by them together is named
+# with what it loses and what the map's lane is.
 @pytest.mark.parametrize("name, lost", [
-    ("repro/conversions/muc_road171.xodr", {}),
+    ("repro/conversions/muc_road171.xodr", {"lane/171/0": 3.7}),
+    ("repro/conversions/kinked_connector.xodr", {"lane/2/0": 4.8}),
     ("repro/contradictions/negative_piece_then_jump.xodr",
      {"lane/0/0": 22.7, "lane/0/1": 26.2, "lane/0/2": 31.0}),
     ("opendrive/netconvert__grid.xodr", {}),

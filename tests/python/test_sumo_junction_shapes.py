@@ -319,7 +319,7 @@ def test_lanes_an_outline_reaches_far_along_are_named_as_netconvert_builds_them(
     m = korvane.read_opendrive(repro("foreign/digitaf.xodr"))
     warnings = m.sumo_warnings()
     cut = [w for w in warnings if w.startswith("netconvert cuts a lane where")]
-    folded = [w for w in warnings if "folds round behind the joint" in w]
+    folded = [w for w in warnings if "folds back on itself" in w]
     assert len(cut) == 1 and len(folded) == 1, warnings
 
     def lanes_in(sentence):

@@ -30,7 +30,8 @@ from sumo_outlines import node_shapes
 from test_lanes_at_plan_turns import repro
 
 SEEDS = range(4)
-REPRO_CASES = ["conversions/shalun_roads_60_81.xodr", "contradictions/negative_piece_then_jump.xodr"]
+REPRO_CASES = ["conversions/shalun_roads_60_81.xodr", "contradictions/negative_piece_then_jump.xodr",
+               "conversions/loop_ramp_270.xodr"]
 
 
 def plan_length(points) -> float:
@@ -123,6 +124,25 @@ def test_lanes_are_built_at_their_length_or_named_with_what_they_are_built_to(ca
         # Road r3 curves with four lanes the way of its lane 3, its inner one: SUMO drives
         # that 115.4 m lane at the four lanes' mean, 121.3 m.
         assert [text for _, text in found["said"]["lane/r3/3"]] == ["115.4 m driven as 121.3 m"]
+
+
+def test_a_converters_junctions_lanes_are_named_with_what_netconvert_builds(tmp_path):
+    """uah_losses_misstated: fourteen roads of a converter's campus map whose junctions'
+    outlines lie over their lanes' ends, or past them. netconvert merges a lane's points under
+    0.1 m apart and rounds them to the centimetre before it cuts the lane at its outlines, and
+    draws a lane that stops short of one on to it, so far that some turn about and are built
+    0.2 m long (lane/3877/1, lane/3875/1), while lane/3656/1, which crosses its outline only
+    with a last step it merges away, is built whole. Each lane off its length is named with
+    what it is built to, within a metre. Edge 3875.fwd's outermost lane (lane/3875/0) is the
+    one netconvert draws on to 7.0 m, not turned about as its network alone would have it, at a
+    junction of three edges: said 0.2 m, it and its edge's one length stay misstated."""
+    m = korvane.read_opendrive(repro("conversions/uah_losses_misstated.xodr"))
+    unnamed, misstated, found = lengths_named(m, tmp_path / "sumo")
+    assert [text for text in unnamed + misstated if not text.startswith("lane/3875/")] == []
+    said = {lane: [text for _, text in named] for lane, named in found["said"].items()}
+    assert said["lane/3877/1"][0] == "9.7 m of 9.9 m"
+    assert said["lane/3875/1"][0] == "17.0 m of 17.2 m"
+    assert said["lane/3656/1"] == ["17.7 m driven as 14.7 m"]
 
 
 def test_no_internal_lane_turns_back_over_a_short_run_of_turns(tmp_path):

@@ -3,11 +3,14 @@
 #include <algorithm>
 #include <cmath>
 #include <cstddef>
+#include <optional>
+#include <span>
+#include <string>
 
 #include "export/shape_folds.hpp"
 #include "export/short_lanes.hpp"
-#include "sumo/connection_ends.hpp"
 #include "sumo/polyline_measures.hpp"
+#include "sumo/warnings/outline_lines.hpp"
 
 namespace korvane::sumo {
 
@@ -17,9 +20,44 @@ namespace {
 // than exports::kNamedShare of it, less this, metres.
 constexpr double kNamedMargin = 0.5;
 
+std::span<const core::Point3> outline_of(const SumoNetwork& network, const std::string& node) {
+  const auto found = network.nodes.find(node);
+  if (found == network.nodes.end()) return {};
+  return found->second.shape.points;
+}
+
+// Lane l of the edge as netconvert builds it, plan metres: each piece's line merged and cut
+// at the outlines of its two nodes, and the internal lanes between the pieces, each taken as
+// straight from one piece's end to the next one's start.
+double built_line(const SumoNetwork& network, const SumoEdge& edge, std::size_t l) {
+  const auto built = [&](const core::Polyline3& shape, const std::string& from,
+                         const std::string& to) {
+    return line_between_outlines(exports::merged_line(shape.points), outline_of(network, from),
+                                 outline_of(network, to));
+  };
+  if (edge.pieces.empty()) {
+    return plan_length(core::Polyline3{built(edge.lanes[l].shape, edge.from, edge.to)});
+  }
+  double total = 0;
+  std::optional<core::Point3> last;
+  for (const EdgePiece& piece : edge.pieces) {
+    if (l >= piece.lane_shapes.size()) continue;
+    core::Polyline3 line{built(piece.lane_shapes[l], piece.from, piece.to)};
+    if (line.points.empty()) continue;
+    if (last) total += core::plan_distance(*last, line.points.front());
+    total += plan_length(line);
+    last = line.points.back();
+  }
+  return total;
+}
+
 }  // namespace
 
 double BuiltLane::line() const { return std::max(length - written_off - cut, 0.0); }
+
+bool BuiltLane::built_short() const { return line() < length && built_off(line(), length); }
+
+bool BuiltLane::built_longer() const { return line() > length && built_off(line(), length); }
 
 std::vector<std::vector<BuiltLane>> built_lanes(const SumoNetwork& network) {
   std::vector<std::vector<BuiltLane>> out;
@@ -30,15 +68,12 @@ std::vector<std::vector<BuiltLane>> built_lanes(const SumoNetwork& network) {
     double sum = 0;
     for (std::size_t l = 0; l < edge.lanes.size(); ++l) {
       const SumoLane& lane = edge.lanes[l];
-      const LaneSlot slot{e, l};
       const double plan = plan_length(lane.shape);
       const double length = plan + lane.written_off;
       const double written =
           plan_length(core::Polyline3{exports::merged_line(lane.shape.points)});
       BuiltLane built{&lane, length, std::max(length - written, 0.0),
-                      std::min(node_cut(network, slot, false) + node_cut(network, slot, true),
-                               written),
-                      1, 0};
+                      written - built_line(network, edge, l), 1, 0};
       if (plan > 0) built.slope = std::max(length_3d(lane.shape) / plan, 1.0);
       sum += built.line_3d();
       lanes.push_back(built);

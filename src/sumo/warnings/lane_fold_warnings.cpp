@@ -11,7 +11,7 @@ std::vector<std::string> lane_fold_sentences(std::span<const std::vector<BuiltLa
   exports::ShortLanes short_lanes;
   for (const std::vector<BuiltLane>& edge : built) {
     for (const BuiltLane& lane : edge) {
-      if (lane.written_off > lane.cut && built_off(lane.line(), lane.length)) {
+      if (lane.built_short() && lane.written_off > lane.cut) {
         short_lanes.list(lane.lane->lane, lane.length - lane.line(), lane.length);
       }
     }
@@ -19,11 +19,11 @@ std::vector<std::string> lane_fold_sentences(std::span<const std::vector<BuiltLa
   const std::size_t n = short_lanes.count;
   if (n == 0) return {};
   return {support::format(
-      "where a road's plan-view pieces meet turned more tightly than a lane lies from its "
-      "reference line, the lane's line as the file has it folds round behind the joint (or "
-      "steps back there, or zig-zags between points less than 0.1 m apart, which netconvert "
-      "merges); the export leaves the fold out of {}, so {} built that much short (with what "
-      "the nodes' outlines cut off): {}",
+      "where the plan view turns more tightly than a lane lies from its reference line (at a "
+      "joint of two pieces, or round a bend), the lane's line as the file has it folds back on "
+      "itself (or steps back at the joint, or zig-zags between points less than 0.1 m apart, "
+      "which netconvert merges); the export leaves the fold out of {}, so {} built that much "
+      "short (with what the nodes' outlines cut off): {}",
       support::counted(n, "lane", "lanes"), support::of_count(n, "it is", "they are"), short_lanes.listed)};
 }
 

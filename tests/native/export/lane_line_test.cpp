@@ -303,6 +303,62 @@ TEST(LaneLine, ALaneRoundAPolygonOfPieces) {
   }
 }
 
+// A loop ramp's lane: a line, then round 180 to 350 degrees on a circle of radius 75 m, turning
+// left or right, with (or without) a 1 m line after it that starts 14 micrometres back along
+// its way, as a file's rounding leaves it. The step back is cut out where the loop and the line
+// meet; the loop, whose start lies behind the step along the line's way after such a turn,
+// stays whole, and the line keeps its length within a millimetre.
+TEST(LaneLine, ALoopRampKeepsItsLoopWhereTheLineAfterItStepsBack) {
+  for (const double degrees : {180.0, 270.0, 350.0}) {
+    for (const double side : {1.0, -1.0}) {
+      for (const bool tail : {true, false}) {
+        SCOPED_TRACE(std::to_string(degrees) + (side > 0 ? " left" : " right") +
+                     (tail ? " with its line" : ""));
+        Line line{{-40, 0, 0}};
+        const double radius = 75;
+        for (int k = 0; k <= 200; ++k) {
+          const double a = degrees * M_PI / 180 * k / 200;
+          line.push_back({radius * std::sin(a), side * radius * (1 - std::cos(a)), 0});
+        }
+        if (tail) {
+          const double a = degrees * M_PI / 180;
+          const Point3 way{std::cos(a), side * std::sin(a), 0};
+          // A micrometre out from the circle, as the file's headings leave it: the line after
+          // the loop does not cross the loop's last chord.
+          const Point3 out{std::sin(a), -side * std::cos(a), 0};
+          line.push_back(line.back() - way * 1.4e-5 + out * 1e-6);
+          line.push_back(line.back() + way * 1.0);
+        }
+        const auto plan = [](const Line& l) {
+          double along = 0;
+          for (std::size_t i = 1; i < l.size(); ++i) {
+            along += std::hypot(l[i].x - l[i - 1].x, l[i].y - l[i - 1].y);
+          }
+          return along;
+        };
+        const Line written = lane_line(line);
+        EXPECT_NEAR(plan(written), plan(line), 1e-3);
+        ASSERT_FALSE(written.empty());
+        EXPECT_EQ(written.front(), line.front());
+        EXPECT_NEAR(written.back().x, line.back().x, 1e-9);
+        EXPECT_NEAR(written.back().y, line.back().y, 1e-9);
+      }
+    }
+  }
+}
+
+// A lane past the centre of a bend tighter than it lies from the reference line: along a
+// piece, round a small loop against its way, then on along the next piece, whose one step the
+// runs take for a step back from the loop. Joined, they would leave nothing; the line stays as
+// it was, for the fold rule to cut its loop out.
+TEST(LaneLine, ALineTheRunsWouldLeaveWithoutALengthStaysAsItWas) {
+  const Line line{{-392.411, 73.244, 0}, {-393.140, 74.574, 0}, {-396.972, 80.719, 0},
+                  {-396.860, 80.479, 0}, {-396.808, 80.219, 0}, {-396.820, 79.954, 0},
+                  {-396.896, 79.699, 0}, {-397.029, 79.470, 0}, {-397.214, 79.279, 0},
+                  {-397.439, 79.138, 0}, {-391.039, 82.143, 0}};
+  expect_line(lane_line(line), line);
+}
+
 // A line appended to another it follows through a movement: as it is, save where it starts
 // behind the other's end against the way both run there.
 TEST(LaneLine, ALineFollowingAnother) {

@@ -12,6 +12,7 @@
 #include "core/map/map.hpp"
 #include "sumo/connection_ends.hpp"
 #include "sumo/files/sumo_xml.hpp"
+#include "sumo/warnings/lane_fold_warnings.hpp"
 #include "sumo/warnings/node_cut_warnings.hpp"
 #include "support/format.hpp"
 
@@ -124,6 +125,35 @@ TEST(SumoConnectionEnds, LanesBuiltFarShortAtAnOutlineAreNamed) {
                   c.cut, c.length)),
               std::string::npos)
         << said[0];
+  }
+}
+
+TEST(SumoConnectionEnds, ALaneDrawnOnToAnOutlineBeyondItsEndIsNamedAsBuiltLonger) {
+  // a runs east from x = 0 to 11.2 into node j, whose outline starts `beyond` past its end:
+  // netconvert draws it on to the outline. It is named, as built longer, where that takes it
+  // some 3 m and 5 % past its length, and never as folding: its line runs on.
+  for (const double beyond : {4.0, 2.0}) {
+    const core::Map map;
+    SumoNetwork network(map);
+    network.nodes.emplace("w", SumoNode{});
+    SumoNode j;
+    const double x = 11.2 + beyond;
+    j.shape.points = {{x, -3, 0}, {x + 5, -3, 0}, {x + 5, 3, 0}, {x, 3, 0}};
+    network.nodes.emplace("j", j);
+    network.edges.push_back(edge("a", "w", "j", {{0, 0, 0}, {11.2, 0, 0}}));
+    network.edges[0].lanes[0].lane = core::LaneId("lane/a/1");
+    const auto built = built_lanes(network);
+    EXPECT_EQ(lane_fold_sentences(built), std::vector<std::string>{});
+    const auto said = node_cut_sentences(built);
+    if (beyond < 3) {
+      EXPECT_TRUE(said.empty()) << said[0];
+      continue;
+    }
+    ASSERT_EQ(said.size(), 1u);
+    EXPECT_EQ(said[0],
+              "netconvert draws a lane whose line stops short of its node's outline on to it, "
+              "and the outlines lie some 3 m and 5 % of its length or more beyond the ends of 1 "
+              "lane, so it is built that much longer: lane/a/1 (11.2 m built as 15.2 m)");
   }
 }
 
