@@ -198,16 +198,25 @@ std::vector<std::string> opendrive_format_warnings(const core::Map& map,
     for (const JunctionConnection& connection : list) connected.insert(connection.connecting->id);
   }
   std::vector<const core::LaneConnection*> unreached;
+  // Those out of a road's start from lanes beginning past it, written with a first section
+  // holding the centre lane alone: a reader takes the lanes for those of a section inside the
+  // road, and follows none of them out of it there.
+  std::vector<const core::LaneConnection*> past_start;
   for (const core::LaneConnection& c : map.connections) {
     const core::Lane* from = map.lanes.get(c.from.lane);
     const core::Lane* to = map.lanes.get(c.to.lane);
     const core::Road* from_road = from ? map.roads.get(from->road) : nullptr;
     const core::Road* to_road = to ? map.roads.get(to->road) : nullptr;
     if (from_road == nullptr || to_road == nullptr || named_above.contains(&c) ||
-        (!held.contains(&c) && !said_by_a_lane_link(map, links, c)) ||
-        writes_lane_link(map, links, *from_road, *from, c, c.from.end, *to)) {
+        (!held.contains(&c) && !said_by_a_lane_link(map, links, c))) {
       continue;
     }
+    if (c.from.end == core::End::Start && from->section == 0 &&
+        writes_laneless_section(links, *from_road)) {
+      past_start.push_back(&c);
+      continue;
+    }
+    if (writes_lane_link(map, links, *from_road, *from, c, c.from.end, *to)) continue;
     const auto& link = links.at(*from_road, c.from.end);
     const auto* junction = link ? std::get_if<core::JunctionId>(&*link) : nullptr;
     if (junction != nullptr && junction_records.contains(*junction) &&
@@ -225,6 +234,22 @@ std::vector<std::string> opendrive_format_warnings(const core::Map& map,
         support::counted(unreached.size(), "lane connection is", "lane connections are"),
         support::of_count(unreached.size(), "it", "each"),
         support::of_count(unreached.size(), "it", "them"), named(unreached)));
+  }
+
+  if (!past_start.empty()) {
+    out.push_back(support::format(
+        "{} a road by its start from {} that {} past it, and a reader follows a lane out of "
+        "its road's start only from a lane section beginning there; written from the road's "
+        "start, {} would begin more than 10 m from a lane {} {}, which a reader does not join, "
+        "so the road is written with a first section holding the centre lane alone, and a "
+        "reader following the links does not find {}: {}",
+        support::counted(past_start.size(), "lane connection leaves", "lane connections leave"),
+        support::of_count(past_start.size(), "a lane", "lanes"),
+        support::of_count(past_start.size(), "begins", "begin"),
+        support::of_count(past_start.size(), "it", "they"),
+        support::of_count(past_start.size(), "it", "they"),
+        support::of_count(past_start.size(), "joins", "join"),
+        support::of_count(past_start.size(), "it", "them"), named(past_start)));
   }
 
   // Outside junctions, and in junctions those leading on from a connecting road that no

@@ -9,7 +9,9 @@
 #include <utility>
 #include <variant>
 
+#include "core/geometry/poly3_profile.hpp"
 #include "core/map/queries.hpp"
+#include "core/map/road_frame.hpp"
 #include "opendrive/opendrive_ids.hpp"
 
 namespace korvane::opendrive {
@@ -17,6 +19,10 @@ namespace korvane::opendrive {
 namespace {
 
 using Link = std::optional<core::LinkTarget>;
+
+// The farthest apart a reader joins two lane ends by a movement (korvane's own reader, and the
+// corpus checks, keep none farther).
+constexpr double kFarthestMovement = 10.0;
 
 std::size_t slot(core::End end) { return end == core::End::Start ? 0 : 1; }
 
@@ -312,6 +318,32 @@ Link ordinary_link(const core::Map& map, const core::Road& road, core::End end,
   return lanes_at(road, end) ? std::nullopt : own;
 }
 
+// Whether the road, whose lanes begin past its start, can be written with them from its start,
+// 0 m wide before they begin (lane_sections.hpp): where its lanes then begin for a reader (on
+// the lane-offset line at the road's start) lies within kFarthestMovement of every lane end a
+// movement through its start joins; a reader joins no lanes farther apart.
+bool lanes_written_from_start(const core::Map& map, const ConnectionIndex& connections,
+                              const core::Road& road) {
+  if (!core::starts_without_lanes(road)) return false;
+  const auto frame = core::road_frame_at(road, 0, map.metadata.sampling.max_segment_length);
+  if (!frame) return false;
+  const core::Point3 begins =
+      frame->origin + frame->left * core::Poly3Profile::value_at(road.lane_offset, 0);
+  const auto near = [&](const core::LaneEndpoint& other) {
+    const std::optional<core::Point3> end = core::lane_end_point(map, other);
+    return end && core::distance(*end, begins) <= kFarthestMovement;
+  };
+  for (const core::Lane* lane : core::section_lanes(map, road.id, 0)) {
+    for (const core::LaneConnection* c : connections.from(*lane)) {
+      if (c->from.end == core::End::Start && !near(c->to)) return false;
+    }
+    for (const core::LaneConnection* c : connections.to(*lane)) {
+      if (c->to.end == core::End::Start && !near(c->from)) return false;
+    }
+  }
+  return true;
+}
+
 // The link as written: never naming its own road at the same end, nor, from a connecting road,
 // its own road at all (a reader would go round in it) or its own junction (a road of a junction
 // does not lead into it); such a link is left out. A road outside junctions whose end names its
@@ -386,8 +418,8 @@ RoadLinks::RoadLinks(const core::Map& map, const ConnectionIndex& connections,
     for (const core::End end : {core::End::Start, core::End::End}) {
       touched[p][slot(end)] = end_touches(map, connections, road, end);
     }
-    leave_by_laneless_start_[p] =
-        core::starts_without_lanes(road) && !touched[p][slot(core::End::Start)].out.empty();
+    leave_by_laneless_start_[p] = !touched[p][slot(core::End::Start)].out.empty() &&
+                                  lanes_written_from_start(map, connections, road);
     for (const core::End end : {core::End::Start, core::End::End}) {
       const EndTouches& touches = touched[p][slot(end)];
       if (touches.all.size() == 1) joins_one_[p][slot(end)] = touches.all.front();
