@@ -7,10 +7,11 @@
 //    the road entered, and that road's link at the end entered names the road it comes from,
 //    its lane's link naming the lane the movement leaves.
 // A reader following a road's link into a junction takes every connecting road of it whose
-// own links join the lane it leaves by, at either end of the road: so a road end whose link
+// own links join the lane it leaves by, at either end of the road: so where a road end's link
 // would name a junction whose connections list a connecting road joining the road's lanes at
-// its other end (a road both of whose ends meet one junction) names instead the road end its
-// movements leave into (loops()), where the ends given say so (written_links.hpp finds them).
+// its other end (a road both of whose ends meet one junction), the road ends joining that
+// connecting road alone name it instead, or the end names the road end its movements leave
+// into (loops()), as the ends given say (Settled; written_links.hpp finds them).
 // So a connecting road's end that joins one end of one other road names that road end; one
 // that leads on into several roads names a junction (chains of connecting roads become
 // connections of that junction, junction_writer.hpp); one entered from several roads names

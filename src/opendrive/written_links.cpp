@@ -56,7 +56,8 @@ bool leads_astray(const core::Map& map, const ConnectionIndex& connections,
     }
     return false;
   };
-  for (const core::Lane* lane : core::section_lanes(map, connecting.id, end_section(connecting, at))) {
+  const std::uint64_t section = end_section(connecting, at);
+  for (const core::Lane* lane : core::section_lanes(map, connecting.id, section)) {
     const auto astray = [&](const core::LaneConnection& c, const core::LaneEndpoint& far) {
       const core::Lane* other = map.lanes.get(far.lane);
       if (other == nullptr || other->road != road.id || other->side != side ||

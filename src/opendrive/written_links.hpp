@@ -7,9 +7,11 @@
 // follows: right lanes at a road's end and left lanes at its start under right-hand traffic,
 // the other way round under left-hand traffic. So an end is led astray where the junction it
 // names lists a connecting road whose link names the road's other end, with a lane link to a
-// lane numbered as one leaving by this end, which the map does not join to it. Where the
-// junction lists no such road, the end names the junction as any other does, and a reader finds
-// every movement through it.
+// lane numbered as one leaving by this end, which the map does not join to it. There, where
+// every connection listing that road comes from a road end that joins it alone, those ends name
+// it instead (the junction then lists it for none, and nothing is lost); else the end led
+// astray takes the both-ends form. Where the junction lists no such road, the end names the
+// junction as any other does, and a reader finds every movement through it.
 #pragma once
 
 #include <unordered_set>
@@ -20,9 +22,9 @@
 
 namespace korvane::opendrive {
 
-// The links an export writes: those of RoadLinks with the both-ends form taken at every road end
-// a reader would be led astray at, and at no other. The ends are found with the connections the
-// junctions write with the links found so far, again until no more are found.
+// The links an export writes: those of RoadLinks with the ends settled as above where a reader
+// would be led astray, and nowhere else. The ends are found with the connections the junctions
+// write with the links found so far, again until no more are found.
 RoadLinks written_road_links(const core::Map& map, const ConnectionIndex& connections);
 
 // Where a road end outside junctions whose written link names a junction leads a reader

@@ -28,7 +28,8 @@ from lxml import etree
 
 import generated_networks
 import korvane
-from consumers import carla_lanes, lane_pairs_far, movements_unfollowed, pairs_not_held, written_lanes
+from consumers import (carla_lanes, lane_pairs_far, movements_unfollowed, pairs_not_held,
+                       written_lanes)
 from korvane import Lane, Map
 from test_opendrive_movements import movements_lost
 from test_read_opendrive_corpus import REPRO
@@ -49,12 +50,24 @@ def repro(folder: pathlib.Path | None, name: str) -> pathlib.Path:
     return path
 
 
-def read_exactly(m: Map, folder: pathlib.Path, name: str) -> dict:
+def short(lane: str) -> str:
+    """A lane as the format warnings' connection names hold it: "lane/a/1" as "a_1"."""
+    return lane[len("lane/"):].replace("/", "_")
+
+
+def named_lost(m: Map):
+    """Whether an OpenDRIVE format warning of the map names a movement (a, b) as one a reader
+    does not find."""
+    said = "\n".join(w for w in m.format_warnings() if "a reader" in w)
+    return lambda a, b: f"{short(a)}/{short(b)}" in said
+
+
+def read_exactly(m: Map, folder: pathlib.Path) -> dict:
     """The map exported and read back: what the reader says it dropped or moved, the movements
-    the read-back map does not hold, and CARLA's parser on the export (None when the wheel is
-    not there): the pairs of lanes it follows that the map does not join, those more than
-    10 m apart, and the movements between lanes that meet it does not follow save those the
-    format warnings name."""
+    the read-back map does not hold, and CARLA's parser on the export (when the wheel is
+    there): the pairs of lanes it follows that the map does not join, those more than 10 m
+    apart, and the movements between lanes that meet it does not follow save those the format
+    warnings name."""
     folder.mkdir(parents=True, exist_ok=True)
     lost, exported = movements_lost(m, folder)
     back = korvane.read_opendrive(exported)
@@ -67,15 +80,18 @@ def read_exactly(m: Map, folder: pathlib.Path, name: str) -> dict:
     assert again is not None, output
     found["not held"] = pairs_not_held(m, exported, again)
     found["far"] = lane_pairs_far(again)
-    found["unfollowed"] = movements_unfollowed(m, exported, again)
+    named = named_lost(m)
+    found["unfollowed"] = [(a, b) for a, b in movements_unfollowed(m, exported, again,
+                                                                  named_pass=False)
+                           if not named(a, b)]
     return found
 
 
 def both_ways(m: Map, folder: pathlib.Path) -> tuple[dict, dict]:
     """read_exactly on the map and on the map its export reads back as."""
-    first = read_exactly(m, folder / "map", "map")
+    first = read_exactly(m, folder / "map")
     back = korvane.read_opendrive(folder / "map" / "export.xodr")
-    return first, read_exactly(back, folder / "back", "back")
+    return first, read_exactly(back, folder / "back")
 
 
 def clean(found: dict) -> dict:
@@ -243,7 +259,8 @@ def past_zero_file(start: float, lanes: int, meets: str, joined: str, rule: str)
             two_link = '<predecessor elementType="road" elementId="1" contactPoint="start"/>'
             two_lanes = lane_ids("predecessor", -1)
         two = road_xml(2, begins, east, 40, lanes, start, two_link, two_lanes, rule)
-        return f'<?xml version="1.0"?><OpenDRIVE><header revMajor="1" revMinor="7"/>{one}{two}</OpenDRIVE>'
+        return ('<?xml version="1.0"?><OpenDRIVE><header revMajor="1" revMinor="7"/>'
+                f"{one}{two}</OpenDRIVE>")
     # Road 1 ends at x = 40 (heading east); connecting road 3 spans x = 40 to 50.
     one = road_xml(1, 0, east, 40, lanes, 0,
                    '<successor elementType="junction" elementId="100"/>', lambda i: "", rule)
@@ -296,16 +313,13 @@ def past_zero_read(case, folder: str):
     again, output = carla_lanes(exported, walked=False)
     assert again is not None, output
     written = written_lanes(exported)
-    # The OpenDRIVE sentences naming movements a reader does not find.
-    said = "\n".join(w for w in m.format_warnings() if "a reader" in w)
-    named = lambda a, b: f"{a[len('lane/'):].replace('/', '_')}/{b[len('lane/'):].replace('/', '_')}"
+    named = named_lost(m)
     unfollowed = [(a, b) for a, b in movements
-                  if (written[a], written[b]) not in again.followed and named(a, b) not in said]
+                  if (written[a], written[b]) not in again.followed and not named(a, b)]
     out = sorted((a, b) for a, b in movements if a.startswith("lane/2/"))
     into = sorted((a, b) for a, b in movements if b.startswith("lane/2/"))
-    unsaid = sorted((a, b) for a, b in movements if named(a, b) in said)
-    return (name, start, out, into, unsaid, lost, unfollowed,
-            pairs_not_held(m, exported, again))
+    return (name, start, out, into, sorted(mv for mv in movements if named(*mv)), lost,
+            unfollowed, pairs_not_held(m, exported, again))
 
 
 def test_carla_follows_both_ways_through_a_road_whose_lanes_start_past_its_start(tmp_path):
@@ -319,11 +333,12 @@ def test_carla_follows_both_ways_through_a_road_whose_lanes_start_past_its_start
     pytest.importorskip("carla")
     with concurrent.futures.ProcessPoolExecutor(3) as pool:
         found = list(pool.map(past_zero_read, PAST_ZERO, itertools.repeat(str(tmp_path))))
-    for name, start, out, into, unsaid, _, _, _ in found:
+    for name, start, out, into, lost_named, _, _, _ in found:
         assert out and into, name
-        assert unsaid == (out if start > 20 else []), name
-    assert [(name, lost, unfollowed, far) for name, _, _, _, _, lost, unfollowed, far in found
-            if lost or unfollowed or far] == []
+        assert lost_named == (out if start > 20 else []), name
+    assert [(name, lost, unfollowed, not_held)
+            for name, _, _, _, _, lost, unfollowed, not_held in found
+            if lost or unfollowed or not_held] == []
 
 
 def test_a_road_between_two_junctions_touching_both_its_ends_keeps_both_links(tmp_path):
