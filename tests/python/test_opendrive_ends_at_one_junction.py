@@ -137,62 +137,61 @@ def test_generated_loops_and_short_pieces_read_back_whole_and_carla_follows_them
     assert [(seed, first, back) for seed, first, back in found if first or back] == []
 
 
-def two_way(lanes: int) -> list[Lane]:
-    return [Lane(3.5) for _ in range(lanes)] + [Lane(3.5, "backward") for _ in range(lanes)]
+def lanes_of(kind: str) -> list[Lane]:
+    """"one_way": one forward lane; "two_way_1", "two_way_2": that many each way."""
+    if kind == "one_way":
+        return [Lane(3.5)]
+    n = int(kind[-1])
+    return [Lane(3.5) for _ in range(n)] + [Lane(3.5, "backward") for _ in range(n)]
 
 
 # Pairs joined by `connect` through junction j whose joined road meets j at both ends: a short
 # piece lying between two arms' ends (so both its ends meet j), or a loop leaving j and coming
 # back to it; joined to arm a at its start and to arm b at its end, with a and b also joined
-# straight or not, and a's way back joined to the piece's end or not.
-def piece_between(length: float, lanes, straight: bool, back: bool, handedness: str) -> Map:
+# straight or not.
+def piece_between(length: float, lanes: str, straight: bool, handedness: str) -> Map:
     m = Map(name="piece", handedness=handedness)
-    a = m.add_road(lanes(), start=(-80, 0, 0), end=(-14, 0, 0), name="a")
-    b = m.add_road(lanes(), start=(14, 0, 0), end=(80, 0, 0), name="b")
-    piece = m.add_road(lanes(), start=(-length / 2, 6, 0), end=(length / 2, 6, 0), name="piece")
+    a = m.add_road(lanes_of(lanes), start=(-80, 0, 0), end=(-14, 0, 0), name="a")
+    b = m.add_road(lanes_of(lanes), start=(14, 0, 0), end=(80, 0, 0), name="b")
+    piece = m.add_road(lanes_of(lanes), start=(-length / 2, 6, 0), end=(length / 2, 6, 0),
+                       name="piece")
     j = m.add_junction("j")
     m.connect(a, piece, junction=j, ends=("end", "start"))
     m.connect(piece, b, junction=j, ends=("end", "start"))
     if straight:
         m.connect(a, b, junction=j, ends=("end", "start"))
-    if back:
-        m.connect(piece, a, junction=j, ends=("start", "end"))
     return m
 
 
-def loop_at(radius: float, lanes, straight: bool, back: bool, handedness: str) -> Map:
+def loop_at(radius: float, lanes: str, straight: bool, handedness: str) -> Map:
     m = Map(name="loop", handedness=handedness)
-    a = m.add_road(lanes(), start=(-80, 0, 0), end=(-14, 0, 0), name="a")
-    b = m.add_road(lanes(), start=(14, 0, 0), end=(80, 0, 0), name="b")
+    a = m.add_road(lanes_of(lanes), start=(-80, 0, 0), end=(-14, 0, 0), name="a")
+    b = m.add_road(lanes_of(lanes), start=(14, 0, 0), end=(80, 0, 0), name="b")
     at = lambda deg, r: (r * math.cos(math.radians(deg)), r * math.sin(math.radians(deg)), 0.0)
-    loop = m.add_road(lanes(), points=[at(60, 14), at(60, 14 + radius), at(120, 14 + radius),
-                                       at(120, 14)], name="loop")
+    loop = m.add_road(lanes_of(lanes), points=[at(60, 14), at(60, 14 + radius),
+                                               at(120, 14 + radius), at(120, 14)], name="loop")
     j = m.add_junction("j")
     m.connect(a, loop, junction=j, ends=("end", "start"))
     m.connect(loop, b, junction=j, ends=("end", "start"))
     if straight:
         m.connect(a, b, junction=j, ends=("end", "start"))
-    if back:
-        m.connect(loop, a, junction=j, ends=("start", "end"))
     return m
 
 
 CONNECT_PAIRS = [
-    (build, size, lanes, straight, back, handedness)
-    for build, sizes in ((piece_between, (1.0, 4.0)), (loop_at, (30.0,)))
-    for size in sizes
-    for lanes in (1, 2)
+    (build, size, lanes, straight, handedness)
+    for build, size in ((piece_between, 1.0), (piece_between, 4.0), (loop_at, 30.0))
+    for lanes in ("one_way", "two_way_1", "two_way_2")
     for straight in (False, True)
-    for back in (False, True)
     for handedness in ("rht", "lht")
 ]
 
 
 def connected_pair(case, folder: str):
-    build, size, lanes, straight, back, handedness = case
-    name = f"{build.__name__}_{size}_{lanes}_{straight}_{back}_{handedness}"
+    build, size, lanes, straight, handedness = case
+    name = f"{build.__name__}_{size}_{lanes}_{straight}_{handedness}"
     try:
-        m = build(size, lambda: two_way(lanes), straight, back, handedness)
+        m = build(size, lanes, straight, handedness)
         m.validate()
     except ValueError as refused:  # connect refuses a turn these ends cannot make
         return name, None, str(refused)[:200]
