@@ -5,7 +5,7 @@
 
 #include "carla/package_json.hpp"
 #include "opendrive/connection_index.hpp"
-#include "opendrive/junction_writer.hpp"
+#include "opendrive/written_links.hpp"
 
 namespace korvane::carla {
 

@@ -12,6 +12,7 @@
 #include "opendrive/lane_sections.hpp"
 #include "opendrive/plan_view.hpp"
 #include "opendrive/polyline_plan.hpp"
+#include "opendrive/written_links.hpp"
 #include "support/counts.hpp"
 #include "support/format.hpp"
 
@@ -79,7 +80,7 @@ std::optional<double> lanes_moved(const core::Map& map, const core::Road& road) 
 
 std::vector<std::string> opendrive_format_warnings(const core::Map& map) {
   const ConnectionIndex connections(map);
-  return opendrive_format_warnings(map, connections, RoadLinks(map, connections));
+  return opendrive_format_warnings(map, connections, written_road_links(map, connections));
 }
 
 std::vector<std::string> opendrive_format_warnings(const core::Map& map,
@@ -197,16 +198,25 @@ std::vector<std::string> opendrive_format_warnings(const core::Map& map,
     for (const JunctionConnection& connection : list) connected.insert(connection.connecting->id);
   }
   std::vector<const core::LaneConnection*> unreached;
+  // Those out of a road's start from lanes beginning past it, written with a first section
+  // holding the centre lane alone: a reader takes the lanes for those of a section inside the
+  // road, and follows none of them out of it there.
+  std::vector<const core::LaneConnection*> past_start;
   for (const core::LaneConnection& c : map.connections) {
     const core::Lane* from = map.lanes.get(c.from.lane);
     const core::Lane* to = map.lanes.get(c.to.lane);
     const core::Road* from_road = from ? map.roads.get(from->road) : nullptr;
     const core::Road* to_road = to ? map.roads.get(to->road) : nullptr;
     if (from_road == nullptr || to_road == nullptr || named_above.contains(&c) ||
-        (!held.contains(&c) && !said_by_a_lane_link(map, links, c)) ||
-        writes_lane_link(map, links, *from_road, *from, c, c.from.end, *to)) {
+        (!held.contains(&c) && !said_by_a_lane_link(map, links, c))) {
       continue;
     }
+    if (c.from.end == core::End::Start && from->section == 0 &&
+        writes_laneless_section(links, *from_road)) {
+      past_start.push_back(&c);
+      continue;
+    }
+    if (writes_lane_link(map, links, *from_road, *from, c, c.from.end, *to)) continue;
     const auto& link = links.at(*from_road, c.from.end);
     const auto* junction = link ? std::get_if<core::JunctionId>(&*link) : nullptr;
     if (junction != nullptr && junction_records.contains(*junction) &&
@@ -226,16 +236,35 @@ std::vector<std::string> opendrive_format_warnings(const core::Map& map,
         support::of_count(unreached.size(), "it", "them"), named(unreached)));
   }
 
+  if (!past_start.empty()) {
+    out.push_back(support::format(
+        "{} a road by its start from {} that {} past it, and a reader follows a lane out of "
+        "its road's start only from a lane section beginning there; written from the road's "
+        "start, {} would begin more than 10 m from a lane {} {}, which a reader does not join, "
+        "so the road is written with a first section holding the centre lane alone, and a "
+        "reader following the links does not find {}: {}",
+        support::counted(past_start.size(), "lane connection leaves", "lane connections leave"),
+        support::of_count(past_start.size(), "a lane", "lanes"),
+        support::of_count(past_start.size(), "begins", "begin"),
+        support::of_count(past_start.size(), "it", "they"),
+        support::of_count(past_start.size(), "it", "they"),
+        support::of_count(past_start.size(), "joins", "join"),
+        support::of_count(past_start.size(), "it", "them"), named(past_start)));
+  }
+
   // Outside junctions, and in junctions those leading on from a connecting road that no
   // junction's connection holds (junction_connections).
   std::vector<const core::LaneConnection*> unsaid;
   std::vector<const core::LaneConnection*> unsaid_in_junctions;
+  std::vector<const core::LaneConnection*> unplaced;
   for (const core::LaneConnection& c : map.connections) {
     if (held.contains(&c) || said_by_a_lane_link(map, links, c)) continue;
     if (!c.junction) {
       unsaid.push_back(&c);
     } else if (leaves_a_connecting_road(map, c)) {
       unsaid_in_junctions.push_back(&c);
+    } else if (!named_above.contains(&c)) {
+      unplaced.push_back(&c);
     }
   }
   if (!unsaid.empty()) {
@@ -256,6 +285,17 @@ std::vector<std::string> opendrive_format_warnings(const core::Map& map,
         support::of_count(unsaid_in_junctions.size(), "it", "them"),
         support::of_count(unsaid_in_junctions.size(), "it is", "they are"),
         named(unsaid_in_junctions)));
+  }
+
+  if (!unplaced.empty()) {
+    out.push_back(support::format(
+        "{} in junctions {} a road by an end whose link names no junction, where a reader "
+        "would take a junction connection from that road at its other end, so no junction "
+        "connection or lane link says {} and {} not written: {}",
+        support::counted(unplaced.size(), "lane connection", "lane connections"),
+        support::of_count(unplaced.size(), "leaves", "leave"),
+        support::of_count(unplaced.size(), "it", "them"),
+        support::of_count(unplaced.size(), "it is", "they are"), named(unplaced)));
   }
 
   // Road ends that a direct junction leads into several roads (road_links.hpp).
@@ -304,6 +344,42 @@ std::vector<std::string> opendrive_format_warnings(const core::Map& map,
         "one, so it is not written: the roads that lead to it are written without that link, "
         "and its connecting roads as roads of no junction",
         junction.id));
+  }
+
+  // A light or a sign is one <signal> on the road of its first lane, whose validity names
+  // lanes of that road alone; no <signalReference> carries the lanes it governs on others.
+  std::size_t signals = 0;
+  std::size_t elsewhere = 0;
+  std::string governed;
+  for (const core::MapObject& object : map.objects) {
+    if (!std::holds_alternative<core::TrafficLightObject>(object.kind) &&
+        !std::holds_alternative<core::TrafficSignObject>(object.kind)) {
+      continue;
+    }
+    const core::Lane* first = object.lanes.empty() ? nullptr : map.lanes.get(object.lanes.front());
+    if (first == nullptr) continue;
+    std::string lanes;
+    for (const core::LaneId& id : object.lanes) {
+      const core::Lane* lane = map.lanes.get(id);
+      if (lane == nullptr || lane->road == first->road) continue;
+      if (!lanes.empty()) lanes += ", ";
+      lanes += support::format("{}", id);
+      ++elsewhere;
+    }
+    if (lanes.empty()) continue;
+    if (!governed.empty()) governed += "; ";
+    governed += support::format("{} ({})", object.id, lanes);
+    ++signals;
+  }
+  if (signals > 0) {
+    out.push_back(support::format(
+        "a <signal> stands on the road of its first lane and its validity names lanes of that "
+        "road alone, and no <signalReference> is written, so {} that {} on other roads {} "
+        "written without {}: {}",
+        support::counted(elsewhere, "lane", "lanes"),
+        support::counted(signals, "light or sign governs", "lights and signs govern"),
+        support::of_count(elsewhere, "is", "are"), support::of_count(signals, "it", "them"),
+        governed));
   }
 
   for (const core::Road& road : map.roads) {

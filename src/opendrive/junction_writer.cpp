@@ -169,41 +169,55 @@ JunctionConnections junction_connections(const core::Map& map,
   JunctionConnections own;
   JunctionConnections others;
   ReversedGroups reversed;
+  // By junction, the connection it keeps where it would hold none: the junction is written,
+  // and its connecting roads as roads of it.
+  std::unordered_map<core::JunctionId, JunctionConnection> reserves;
   for (const core::Junction& junction : map.junctions) {
     for (const core::RoadId& id : junction.connecting_roads) {
       const core::Road* connecting = map.roads.get(id);
       if (connecting == nullptr) continue;
       std::vector<ConnectionGroup> groups = grouped(map, connections, *connecting);
       // Where each group is written: the junction its incoming road's link names; its
-      // connecting road's junction when no link says it; nowhere when a lane link does.
+      // connecting road's junction when no link says it, where a reader finds the incoming
+      // road's end it leaves (not from a road whose link names the junction at its other end: a
+      // reader would take the connection there); nowhere when a lane link says it.
       std::vector<std::optional<core::JunctionId>> owners;
       bool any = false;
       for (const ConnectionGroup& group : groups) {
         const core::Road* incoming = map.roads.get(group.incoming);
         std::optional<core::JunctionId> owner;
         if (incoming != nullptr) owner = entered_junction(map, links, *incoming, group.leaves);
-        if (!owner && !std::all_of(group.links.begin(), group.links.end(),
-                                   [&](const ConnectionGroup::Link& l) {
-                                     return said_by_a_lane_link(map, links, *l.connection);
-                                   })) {
+        if (!owner &&
+            !std::all_of(group.links.begin(), group.links.end(),
+                         [&](const ConnectionGroup::Link& l) {
+                           return said_by_a_lane_link(map, links, *l.connection);
+                         }) &&
+            incoming_end_found(map, links, *connecting, group, junction.id)) {
           owner = junction.id;
         }
         any = any || owner.has_value();
         owners.push_back(owner);
       }
-      // A connecting road that only lane links enter keeps its first connection in its
-      // junction, one from a road outside junctions before one a reader finds leading on from
-      // another connecting road: the junction is written, and the road as one of it.
-      if (!any) {
+      // A junction that nothing but lane links enters keeps one connection, below: the first
+      // of its connecting roads that only lane links enter keeps its first connection there,
+      // one from a road outside junctions before one leading on from another connecting road,
+      // each only where a reader finds the incoming road's end it leaves.
+      if (!any && !reserves.contains(junction.id)) {
         std::optional<std::size_t> kept;
-        for (std::size_t k = 0; k < groups.size() && !kept; ++k) {
-          const core::Road* incoming = map.roads.get(groups[k].incoming);
-          if (incoming != nullptr && !incoming->junction) kept = k;
+        for (const bool outside : {true, false}) {
+          for (std::size_t k = 0; k < groups.size() && !kept; ++k) {
+            const core::Road* incoming = map.roads.get(groups[k].incoming);
+            if (incoming != nullptr && incoming->junction.has_value() != outside &&
+                incoming_end_found(map, links, *connecting, groups[k], junction.id)) {
+              kept = k;
+            }
+          }
         }
-        for (std::size_t k = 0; k < groups.size() && !kept; ++k) {
-          if (incoming_end_found(map, links, *connecting, groups[k], junction.id)) kept = k;
+        if (kept) {
+          const bool said = said_by_connecting_road(map, links, *connecting, groups[*kept]);
+          reserves.emplace(junction.id,
+                           JunctionConnection{connecting, std::move(groups[*kept]), said});
         }
-        if (kept) owners[*kept] = junction.id;
       }
       // A chain leading on from a connecting road whose end a reader of the connection would
       // not find is taken the other way round.
@@ -266,6 +280,9 @@ JunctionConnections junction_connections(const core::Map& map,
     std::vector<JunctionConnection>& to = own[junction];
     for (JunctionConnection& c : list) to.push_back(std::move(c));
   }
+  for (auto& [junction, kept] : reserves) {
+    if (!own.contains(junction)) own[junction].push_back(std::move(kept));
+  }
   return own;
 }
 
@@ -278,11 +295,6 @@ std::unordered_set<core::JunctionId> unwritten_junctions(const core::Map& map,
     if (!written.contains(junction.id)) out.insert(junction.id);
   }
   return out;
-}
-
-std::unordered_set<core::JunctionId> unwritten_junctions(const core::Map& map,
-                                                         const ConnectionIndex& connections) {
-  return unwritten_junctions(map, connections, RoadLinks(map, connections));
 }
 
 support::Result<void, Error> write_junction(ExportContext& context, const JunctionLookups& lookups,

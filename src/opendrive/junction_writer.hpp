@@ -100,8 +100,5 @@ std::vector<core::RoadId> connecting_roads_reached(const core::Map& map,
 std::unordered_set<core::JunctionId> unwritten_junctions(const core::Map& map,
                                                          const ConnectionIndex& connections,
                                                          const RoadLinks& links);
-// The same, the links written found here.
-std::unordered_set<core::JunctionId> unwritten_junctions(const core::Map& map,
-                                                         const ConnectionIndex& connections);
 
 }  // namespace korvane::opendrive

@@ -36,9 +36,20 @@ void write_road_mark(OdrOut& out, const core::BoundaryMarking& marking) {
 }
 
 // The lane `number` of the road's section at `position`, by its written section.
-std::string lane_ref(const core::Road& road, std::string_view road_id, std::size_t position,
-                     std::int64_t number) {
-  return support::format("lane:{}/{}/{}", road_id, written_section(road, position), number);
+std::string lane_ref(const RoadLinks& links, const core::Road& road, std::string_view road_id,
+                     std::size_t position, std::int64_t number) {
+  return support::format("lane:{}/{}/{}", road_id, written_section(links, road, position),
+                         number);
+}
+
+// How far past its written section's start the lane begins: where its road's lanes begin past
+// the road's start and are written from it (leaves_by_laneless_start), that stretch; else 0.
+double written_before(const RoadLinks& links, const core::Road& road, const core::Lane& lane) {
+  if (lane.section != 0 || !core::starts_without_lanes(road) ||
+      !links.leaves_by_laneless_start(road)) {
+    return 0;
+  }
+  return lane.station_range.first;
 }
 
 void write_centre_lane(OdrOut& out, const core::BoundaryMarking& marking) {
@@ -52,8 +63,13 @@ void write_centre_lane(OdrOut& out, const core::BoundaryMarking& marking) {
 
 }  // namespace
 
-std::size_t written_section(const core::Road& road, std::size_t position) {
-  return core::starts_without_lanes(road) ? position + 1 : position;
+bool writes_laneless_section(const RoadLinks& links, const core::Road& road) {
+  return core::starts_without_lanes(road) && !links.leaves_by_laneless_start(road);
+}
+
+std::size_t written_section(const RoadLinks& links, const core::Road& road,
+                            std::size_t position) {
+  return writes_laneless_section(links, road) ? position + 1 : position;
 }
 
 void write_laneless_section(OdrOut& out) {
@@ -71,7 +87,7 @@ bool lane_link_resolves(const core::Map& map, const RoadLinks& links, const core
   if (inner) {
     return other.road == road.id && other.section == (start ? lane.section - 1 : lane.section + 1);
   }
-  if (start && core::starts_without_lanes(road)) return false;
+  if (start && writes_laneless_section(links, road)) return false;
   const auto& link = links.at(road, touched);
   const auto* target = link ? std::get_if<core::RoadEndpoint>(&*link) : nullptr;
   if (target == nullptr || target->road != other.road || target->end != other_end) return false;
@@ -149,7 +165,7 @@ Done write_link(ExportContext& context, const core::Road& road, const core::Lane
       if (!road_id) return support::fail(std::move(road_id).error());
       auto own = context.ids.require_lane(lane);
       if (!own) return support::fail(std::move(own).error());
-      self_ref = lane_ref(road, *road_id, lane.section, *own);
+      self_ref = lane_ref(context.links, road, *road_id, lane.section, *own);
     }
     push_collapsed_connection_link(context, connection.id, self_ref,
                                    before ? "predecessor" : "successor");
@@ -180,10 +196,16 @@ bool covers_nothing(double s_offset, double length, bool first) {
   return !first && s_offset >= length - kEmptyRecord;
 }
 
-void write_widths(const core::Lane& lane, OdrOut& out) {
+// The lane's widths; a lane written `before` metres before it begins is 0 m wide there.
+void write_widths(const core::Lane& lane, double before, OdrOut& out) {
   const double length = written_length(lane);
   const std::vector<core::Poly3Piece> pieces =
       without_continuations(lane_width_pieces(lane).pieces, length);
+  if (before > 0) {
+    out.open("width");
+    out.real("a", 0).real("b", 0).real("c", 0).real("d", 0).station("sOffset", 0);
+    out.close();
+  }
   for (std::size_t i = 0; i < pieces.size(); ++i) {
     const core::Poly3Piece& piece = pieces[i];
     const double s_offset = std::max(piece.station, 0.0);
@@ -193,14 +215,15 @@ void write_widths(const core::Lane& lane, OdrOut& out) {
         .real("b", piece.b)
         .real("c", piece.c)
         .real("d", piece.d)
-        .station("sOffset", s_offset);
+        .station("sOffset", before + s_offset);
     out.close();
   }
 }
 
-void write_materials(const core::Road& road, const core::Lane& lane, OdrOut& out) {
+// The lane's materials from `start`, where it is written from.
+void write_materials(const core::Road& road, const core::Lane& lane, double start, OdrOut& out) {
   const auto& spans = road.pavement.spans;
-  const auto [start, end] = lane.station_range;
+  const double end = lane.station_range.second;
   for (std::size_t i = 0; i < spans.size(); ++i) {
     const double from = spans[i].first;
     const double to =
@@ -216,10 +239,18 @@ void write_materials(const core::Road& road, const core::Lane& lane, OdrOut& out
   }
 }
 
-void write_heights(const core::Lane& lane, OdrOut& out) {
+// The lane's heights; a lane written `before` metres before it begins is as high there as
+// where it begins.
+void write_heights(const core::Lane& lane, double before, OdrOut& out) {
   const auto& knots = lane.height.knots;
   if (knots.empty()) return;
   const auto [start, end] = lane.station_range;
+  if (before > 0) {
+    const core::InnerOuter h = core::LaneHeight::at(lane.height, start);
+    out.open("height");
+    out.real("inner", h.inner).real("outer", h.outer).station("sOffset", 0);
+    out.close();
+  }
   std::vector<double> at{start};
   for (const core::HeightKnot& knot : knots) {
     if (knot.station > start && knot.station < end) at.push_back(knot.station);
@@ -236,7 +267,7 @@ void write_heights(const core::Lane& lane, OdrOut& out) {
     first = false;
     const core::InnerOuter h = core::LaneHeight::at(lane.height, station);
     out.open("height");
-    out.real("inner", h.inner).real("outer", h.outer).station("sOffset", s_offset);
+    out.real("inner", h.inner).real("outer", h.outer).station("sOffset", before + s_offset);
     out.close();
   }
 }
@@ -255,15 +286,16 @@ Done write_lane(ExportContext& context, const core::Road& road, const core::Lane
   out.open("lane");
   out.text("type", odr_word(lane.lane_type)).integer("id", id);
   KORVANE_TRY(write_link(context, road, lane, out));
-  write_widths(lane, out);
+  const double before = written_before(context.links, road, lane);
+  write_widths(lane, before, out);
   write_road_mark(out, lane.side == core::Side::Left ? lane.left_marking : lane.right_marking);
-  write_materials(road, lane, out);
+  write_materials(road, lane, lane.station_range.first - before, out);
   if (lane.speed_limit) {
     out.open("speed");
     out.real("max", lane.speed_limit->value).station("sOffset", 0).text("unit", "m/s");
     out.close();
   }
-  write_heights(lane, out);
+  write_heights(lane, before, out);
   out.close();
   return {};
 }
@@ -293,7 +325,8 @@ Done write_lane_section(ExportContext& context, const core::Road& road, std::siz
       auto number = context.ids.require_lane(*lane);
       if (!number) return support::fail(std::move(number).error());
       numbers.push_back(*number);
-      context.trace.push(lane->id, lane_ref(road, *road_id, lane->section, *number),
+      context.trace.push(lane->id,
+                         lane_ref(context.links, road, *road_id, lane->section, *number),
                          trace::LinkRel::Exact);
     }
   }
@@ -306,7 +339,10 @@ Done write_lane_section(ExportContext& context, const core::Road& road, std::siz
   }
 
   out.open("laneSection");
-  out.station("s", road.sections[position].station);
+  // A road's lanes written from its start before they begin: their section with them.
+  const bool from_start = position == 0 && core::starts_without_lanes(road) &&
+                          !writes_laneless_section(context.links, road);
+  out.station("s", from_start ? 0.0 : road.sections[position].station);
   std::size_t n = 0;
   const auto group = [&](std::string_view name, const std::vector<const core::Lane*>& lanes)
       -> Done {

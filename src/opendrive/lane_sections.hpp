@@ -15,12 +15,21 @@
 
 namespace korvane::opendrive {
 
-// The position among the road's written `laneSection`s of its section at `position`.
-std::size_t written_section(const core::Road& road, std::size_t position);
+// A road whose lanes begin past its start (core::starts_without_lanes) is written with a first
+// `laneSection` at its start, as OpenDRIVE has the first section start where the road does:
+// one holding the centre lane alone, or, where a movement leaves its lanes by its start
+// (RoadLinks::leaves_by_laneless_start: a reader follows a lane out of its road's start only
+// from a section beginning there), its first section itself, from the road's start, each lane
+// 0 m wide up to where the map's lanes begin.
 
-// The `laneSection` at the road's start that holds the centre lane alone, written for a road
-// whose lanes begin past its start (core::starts_without_lanes), as OpenDRIVE has the first
-// section start where the road does.
+// The position among the road's written `laneSection`s of its section at `position`.
+std::size_t written_section(const RoadLinks& links, const core::Road& road,
+                            std::size_t position);
+
+// Whether the road is written with a first `laneSection` holding the centre lane alone.
+bool writes_laneless_section(const RoadLinks& links, const core::Road& road);
+
+// That section, at the road's start.
 void write_laneless_section(OdrOut& out);
 
 // The `laneSection` of the road's section at `position`; pushes the lane and lane-link links.
@@ -40,9 +49,9 @@ support::Result<void, OpenDriveExportError> write_lane(ExportContext& context,
 // link written, road_links.hpp), and its number finds `other` only there, and only at that
 // end (a link to the other end of a road of one section finds the lane but joins another pair
 // of ends, which may run against the lanes' ways). A lane link out of a road's start whose
-// written first section holds no lane (core::starts_without_lanes) finds no lane (a reader
-// takes the lane for one of a section inside the road, and looks in the section before it);
-// one into such a start finds the lane in the first section that holds it. Other lane
+// written first section holds no lane (writes_laneless_section) finds no lane (a reader takes
+// the lane for one of a section inside the road, and looks in the section before it); one
+// into such a start finds the lane in the first section that holds it. Other lane
 // connections are not written as lane links.
 bool lane_link_resolves(const core::Map& map, const RoadLinks& links, const core::Road& road,
                         const core::Lane& lane, core::End touched, const core::Lane& other,

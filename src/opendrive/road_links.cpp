@@ -9,7 +9,9 @@
 #include <utility>
 #include <variant>
 
+#include "core/geometry/poly3_profile.hpp"
 #include "core/map/queries.hpp"
+#include "core/map/road_frame.hpp"
 #include "opendrive/opendrive_ids.hpp"
 
 namespace korvane::opendrive {
@@ -17,6 +19,10 @@ namespace korvane::opendrive {
 namespace {
 
 using Link = std::optional<core::LinkTarget>;
+
+// The farthest apart a reader joins two lane ends by a movement (korvane's own reader, and the
+// corpus checks, keep none farther).
+constexpr double kFarthestMovement = 10.0;
 
 std::size_t slot(core::End end) { return end == core::End::Start ? 0 : 1; }
 
@@ -312,6 +318,32 @@ Link ordinary_link(const core::Map& map, const core::Road& road, core::End end,
   return lanes_at(road, end) ? std::nullopt : own;
 }
 
+// Whether the road, whose lanes begin past its start, can be written with them from its start,
+// 0 m wide before they begin (lane_sections.hpp): where its lanes then begin for a reader (on
+// the lane-offset line at the road's start) lies within kFarthestMovement of every lane end a
+// movement through its start joins; a reader joins no lanes farther apart.
+bool lanes_written_from_start(const core::Map& map, const ConnectionIndex& connections,
+                              const core::Road& road) {
+  if (!core::starts_without_lanes(road)) return false;
+  const auto frame = core::road_frame_at(road, 0, map.metadata.sampling.max_segment_length);
+  if (!frame) return false;
+  const core::Point3 begins =
+      frame->origin + frame->left * core::Poly3Profile::value_at(road.lane_offset, 0);
+  const auto near = [&](const core::LaneEndpoint& other) {
+    const std::optional<core::Point3> end = core::lane_end_point(map, other);
+    return end && core::distance(*end, begins) <= kFarthestMovement;
+  };
+  for (const core::Lane* lane : core::section_lanes(map, road.id, 0)) {
+    for (const core::LaneConnection* c : connections.from(*lane)) {
+      if (c->from.end == core::End::Start && !near(c->to)) return false;
+    }
+    for (const core::LaneConnection* c : connections.to(*lane)) {
+      if (c->to.end == core::End::Start && !near(c->from)) return false;
+    }
+  }
+  return true;
+}
+
 // The link as written: never naming its own road at the same end, nor, from a connecting road,
 // its own road at all (a reader would go round in it) or its own junction (a road of a junction
 // does not lead into it); such a link is left out. A road outside junctions whose end names its
@@ -368,9 +400,16 @@ bool joined_elsewhere(const EndPairs& pairs, const core::RoadEndpoint& from,
 
 }  // namespace
 
-RoadLinks::RoadLinks(const core::Map& map, const ConnectionIndex& connections) : map_(&map) {
+RoadLinks::RoadLinks(const core::Map& map, const ConnectionIndex& connections,
+                     const Settled& settled)
+    : map_(&map) {
   const std::size_t n = map.roads.size();
   links_.resize(n);
+  leave_by_laneless_start_.resize(n, false);
+  joins_one_.resize(n);
+  const auto flagged = [](const EndFlags& flags, std::size_t q, core::End end) {
+    return q < flags.size() && flags[q][slot(end)];
+  };
   std::vector<std::array<EndTouches, 2>> touched(n);
   // Ends of connecting roads that several road ends join, decided once the rest are.
   std::vector<std::pair<std::size_t, core::End>> several;
@@ -379,11 +418,23 @@ RoadLinks::RoadLinks(const core::Map& map, const ConnectionIndex& connections) :
     for (const core::End end : {core::End::Start, core::End::End}) {
       touched[p][slot(end)] = end_touches(map, connections, road, end);
     }
+    leave_by_laneless_start_[p] = !touched[p][slot(core::End::Start)].out.empty() &&
+                                  lanes_written_from_start(map, connections, road);
+    for (const core::End end : {core::End::Start, core::End::End}) {
+      const EndTouches& touches = touched[p][slot(end)];
+      if (touches.all.size() == 1) joins_one_[p][slot(end)] = touches.all.front();
+    }
     for (const core::End end : {core::End::Start, core::End::End}) {
       const EndTouches& touches = touched[p][slot(end)];
       Link& link = links_[p][slot(end)];
       if (!road.junction) {
         link = sound(road, end, ordinary_link(map, road, end, touches, direct_));
+        // Joining one end of one connecting road alone, named where its junction should not
+        // list that road for this end.
+        if (named_junction(link) != nullptr && flagged(settled.single, p, end) &&
+            touches.all.size() == 1) {
+          link = sound(road, end, Link(core::LinkTarget{touches.all.front()}));
+        }
       } else if (touches.all.size() == 1) {
         // A connecting road whose end joins one end of one road names it, unless its other
         // end joins that same road end alone too (a road folded back on itself).
@@ -408,26 +459,19 @@ RoadLinks::RoadLinks(const core::Map& map, const ConnectionIndex& connections) :
   // A reader following a road's link into a junction takes every connecting road of the
   // junction whose own links join the lane it leaves by, at whichever end of the road they join
   // it (CARLA's parser reads no more of a connection than its connecting road). So a road
-  // outside junctions whose link at one end names a junction whose connecting roads enter it
-  // at its other end (a loop between two arms of one junction, or a short piece between two of
-  // its connecting roads) would be led from the lanes leaving by that end into the connecting
-  // roads that enter those lanes far behind it. That end names instead the road end its
-  // movements leave into, the one most of them enter (the first met of equals: the others are
-  // not found, loops() below), or, with none leaving, the one they come from whose lanes meet
-  // it nearest.
+  // outside junctions whose link at one end names a junction whose connecting roads join it at
+  // its other end (a loop between two arms of one junction, or a short piece between two of its
+  // connecting roads) may be led from the lanes leaving by that end into connecting roads that
+  // join those lanes far behind it: the ends where it would (`settled.loops`, written_links.hpp)
+  // name instead the road end their movements leave into, the one most of them enter (the first
+  // met of equals: the others are not found, loops() below), or, with none leaving, the one
+  // they come from whose lanes meet it nearest.
   p = 0;
   for (const core::Road& road : map.roads) {
-    std::array<Link, 2> written = links_[p];
     for (const core::End end : {core::End::Start, core::End::End}) {
-      const core::JunctionId* junction = named_junction(written[slot(end)]);
-      if (road.junction || junction == nullptr) continue;
-      const EndTouches& behind = touched[p][slot(other_end(end))];
-      const bool entered_behind =
-          std::any_of(behind.in.begin(), behind.in.end(), [&](const core::RoadEndpoint& from) {
-            const core::Road* entering = map.roads.get(from.road);
-            return entering != nullptr && entering->junction == *junction;
-          });
-      if (!entered_behind) continue;
+      const core::JunctionId* named = named_junction(links_[p][slot(end)]);
+      if (road.junction || named == nullptr || !flagged(settled.loops, p, end)) continue;
+      const core::JunctionId junction = *named;  // the link is written over below
       const EndTouches& touches = touched[p][slot(end)];
       Link& link = links_[p][slot(end)];
       if (touches.out.empty()) {
@@ -442,7 +486,7 @@ RoadLinks::RoadLinks(const core::Map& map, const ConnectionIndex& connections) :
       }
       link = core::LinkTarget{touches.out[most]};
       if (touches.out.size() < 2) continue;
-      Split loop{{road.id, end}, *junction, touches.out[most], touches.out, {}};
+      Split loop{{road.id, end}, junction, touches.out[most], touches.out, {}};
       for (std::size_t k = 0; k < touches.out.size(); ++k) {
         if (k == most) continue;
         const auto& movements = touches.out_movements[k];
@@ -552,14 +596,30 @@ bool RoadLinks::joins_roads_directly(const core::JunctionId& junction) const {
   return direct_.junctions.contains(junction);
 }
 
-const std::optional<core::LinkTarget>& RoadLinks::at(const core::Road& road,
-                                                     core::End end) const {
+std::optional<std::size_t> RoadLinks::position(const core::Road& road) const {
   auto position = held_position(map_->roads, road);
   if (!position) position = map_->roads.position_of(road.id);
   if (!position || *position >= links_.size() || !(map_->roads[*position].id == road.id)) {
-    return own_link(road, end);
+    return std::nullopt;
   }
-  return links_[*position][slot(end)];
+  return position;
+}
+
+bool RoadLinks::leaves_by_laneless_start(const core::Road& road) const {
+  const auto p = position(road);
+  return p && leave_by_laneless_start_[*p];
+}
+
+std::optional<core::RoadEndpoint> RoadLinks::joins_one(const core::Road& road,
+                                                       core::End end) const {
+  const auto p = position(road);
+  return p ? joins_one_[*p][slot(end)] : std::nullopt;
+}
+
+const std::optional<core::LinkTarget>& RoadLinks::at(const core::Road& road,
+                                                     core::End end) const {
+  const auto p = position(road);
+  return p ? links_[*p][slot(end)] : own_link(road, end);
 }
 
 }  // namespace korvane::opendrive

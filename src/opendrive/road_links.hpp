@@ -7,9 +7,11 @@
 //    the road entered, and that road's link at the end entered names the road it comes from,
 //    its lane's link naming the lane the movement leaves.
 // A reader following a road's link into a junction takes every connecting road of it whose
-// own links join the lane it leaves by, at either end of the road: so a road end whose link
-// would name a junction whose connecting roads enter the road at its other end (a road both of
-// whose ends meet one junction) names instead the road end its movements leave into (loops()).
+// own links join the lane it leaves by, at either end of the road: so where a road end's link
+// would name a junction whose connections list a connecting road joining the road's lanes at
+// its other end (a road both of whose ends meet one junction), the road ends joining that
+// connecting road alone name it instead, or the end names the road end its movements leave
+// into (loops()), as the ends given say (Settled; written_links.hpp finds them).
 // So a connecting road's end that joins one end of one other road names that road end; one
 // that leads on into several roads names a junction (chains of connecting roads become
 // connections of that junction, junction_writer.hpp); one entered from several roads names
@@ -43,9 +45,23 @@ namespace korvane::opendrive {
 
 class RoadLinks {
  public:
-  RoadLinks(const core::Map& map, const ConnectionIndex& connections);
+  // By road position, whether the road's start and its end are among some ends.
+  using EndFlags = std::vector<std::array<bool, 2>>;
+  // Road ends outside junctions that would name a junction and name a road end instead, found
+  // once the junctions' connections are known (written_links.hpp).
+  struct Settled {
+    // Each names the road end its movements leave into (loops()).
+    EndFlags loops;
+    // Each joins one end of one connecting road alone, and names it (its junction's
+    // connections then do not list the road for it).
+    EndFlags single;
+  };
+
+  RoadLinks(const core::Map& map, const ConnectionIndex& connections,
+            const Settled& settled = {});
   // The links keep a pointer to the map: a temporary one would be gone before their use.
-  RoadLinks(const core::Map&& map, const ConnectionIndex& connections) = delete;
+  RoadLinks(const core::Map&& map, const ConnectionIndex& connections,
+            const Settled& settled = {}) = delete;
 
   // The link written at the road's `end` (its start is its predecessor); the map's own for a
   // road the map does not hold.
@@ -72,17 +88,33 @@ class RoadLinks {
   // Whether the map links a road end to the junction where its movements join roads outside
   // junctions straight (a direct junction).
   bool joins_roads_directly(const core::JunctionId& junction) const;
+  // Whether the road, whose lanes begin past its start (core::starts_without_lanes), has a
+  // movement leaving one of them by its start into another road: a reader follows a lane out of
+  // its road's start only from a lane section that begins there, so its lanes are written from
+  // the road's start (lane_sections.hpp), unless they would then begin more than 10 m from a
+  // lane end a movement there joins (a reader joins none so far apart).
+  bool leaves_by_laneless_start(const core::Road& road) const;
+  // The one road end that the movements through the road's `end` join (another road's, in the
+  // end section of each), where they join one alone.
+  std::optional<core::RoadEndpoint> joins_one(const core::Road& road, core::End end) const;
   const std::vector<Split>& splits() const { return direct_.splits; }
-  // The road ends outside junctions whose link would name a junction whose connecting roads
-  // also enter the road at its other end, and whose movements leave into several road ends:
-  // the end names the one most of them enter (`named`), and a reader following it does not
-  // find those into the others (`unfollowed`). In road order, each road's start first.
+  // The road ends of `settled.loops` outside junctions whose link would name a junction, and whose
+  // movements leave into several road ends: the end names the one most of them enter
+  // (`named`), and a reader following it does not find those into the others (`unfollowed`).
+  // In road order, each road's start first.
   const std::vector<Split>& loops() const { return loops_; }
 
  private:
+  // The road's position on the map, where it is one of its roads.
+  std::optional<std::size_t> position(const core::Road& road) const;
+
   const core::Map* map_;
   Direct direct_;
   std::vector<Split> loops_;
+  // By road position, leaves_by_laneless_start.
+  std::vector<bool> leave_by_laneless_start_;
+  // By road position, joins_one at the predecessor then at the successor.
+  std::vector<std::array<std::optional<core::RoadEndpoint>, 2>> joins_one_;
   // By road position, the predecessor then the successor.
   std::vector<std::array<std::optional<core::LinkTarget>, 2>> links_;
 };

@@ -229,7 +229,7 @@ support::Result<void, Error> write_road(ExportContext& context, const core::Road
   if (!all_zero(road.lane_offset)) {
     for (const core::Poly3Piece& p : written(road.lane_offset)) write_poly3(out, "laneOffset", p);
   }
-  if (core::starts_without_lanes(road)) write_laneless_section(out);
+  if (writes_laneless_section(context.links, road)) write_laneless_section(out);
   for (std::size_t i = 0; i < road.sections.size(); ++i) {
     KORVANE_TRY(write_lane_section(context, road, i, out));
   }

@@ -18,6 +18,7 @@
 #include "opendrive/junction_writer.hpp"
 #include "opendrive/record_out.hpp"
 #include "opendrive/road_writer.hpp"
+#include "opendrive/written_links.hpp"
 #include "support/threads.hpp"
 #include "support/try.hpp"
 
@@ -211,7 +212,7 @@ struct StreamOut {
 
 ExportTables export_tables(const core::Map& map) {
   ConnectionIndex connections(map);
-  RoadLinks links(map, connections);
+  RoadLinks links = written_road_links(map, connections);
   std::unordered_set<core::JunctionId> unwritten = unwritten_junctions(map, connections, links);
   return ExportTables{
       .numbering = opendrive_numbering(map),
@@ -259,7 +260,7 @@ ExportTables export_tables(const core::Map& map, const OpenDriveOptions& options
     numbering = std::make_shared<const OpenDriveNumbering>(
         OpenDriveNumbering{std::move(*ids), std::move(controllers)});
   }
-  RoadLinks links(map, *connections);
+  RoadLinks links = written_road_links(map, *connections);
   std::unordered_set<core::JunctionId> unwritten = unwritten_junctions(map, *connections, links);
   return ExportTables{
       .numbering = std::move(numbering),

@@ -363,14 +363,17 @@ import json, sys
 import carla
 found = carla.Map(sys.argv[1], open(sys.argv[2], encoding="utf-8").read())
 def ends(w):
-    # Followed 0.5 m at a time to its last point on its road (next_until_lane_end can crash
-    # the parser where a lane ends inside a road); in plan, y as OpenDRIVE has it.
+    # Followed 0.5 m at a time to its last point on its road, then 0.1 m and 0.02 m at a time
+    # to within 2 cm of its end (a lane may leap across a joint in its last half metre, as a
+    # plan view turning there lays it; next_until_lane_end can crash the parser where a lane
+    # ends inside a road); in plan, y as OpenDRIVE has it.
     e = w
-    for _ in range(100000):
-        ahead = [n for n in e.next(0.5) if n.road_id == w.road_id]
-        if not ahead:
-            break
-        e = ahead[0]
+    for step in (0.5, 0.1, 0.02):
+        for _ in range(100000):
+            ahead = [n for n in e.next(step) if n.road_id == w.road_id]
+            if not ahead:
+                break
+            e = ahead[0]
     return [[p.transform.location.x, -p.transform.location.y] for p in (w, e)]
 pairs = [(a, b) for a, b in found.get_topology() if a.road_id != b.road_id]
 lane = lambda w: f"{w.road_id}/{w.section_id}/{w.lane_id}"

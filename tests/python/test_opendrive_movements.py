@@ -142,9 +142,11 @@ CONTACT_REVERSED = (REPRO / "contradictions" / "connection_contact_point_reverse
 def test_a_road_end_no_movement_uses_is_written_without_a_link(tmp_path):
     """connection_contact_point_reversed: connecting road 23 of one junction leads from road 22
     of another, and no movement leaves or enters its end. Written without a link there (one
-    would lead a reader nowhere, and one building ways from links alone would make some),
-    every junction keeps the connection of each movement into a connecting road: road 22 is
-    entered from road 23's start, through its junction."""
+    would lead a reader nowhere, and one building ways from links alone would make some).
+    Roads 22 and 23 name each other, their lane links with them, so no connection is written
+    for them: their junctions hold others (a junction holding none would keep one), and one
+    from a road whose links name neither junction would be read at the nearer end, with a
+    word."""
     from lxml import etree
 
     if CONTACT_REVERSED is None or not CONTACT_REVERSED.is_file():
@@ -174,9 +176,7 @@ def test_a_road_end_no_movement_uses_is_written_without_a_link(tmp_path):
         (roads[c.get("incomingRoad")], roads[c.get("connectingRoad")], c.get("contactPoint"),
          [(k.get("from"), k.get("to")) for k in c.iter("laneLink")])
         for c in root.iter("connection"))
-    assert connections == [("road/22", "road/23", "start", [("-1", "-1")]),
-                           ("road/23", "road/22", "end", [("1", "1")]),
-                           ("road/5", "road/21", "start", [("-1", "-1")]),
+    assert connections == [("road/5", "road/21", "start", [("-1", "-1")]),
                            ("road/7", "road/24", "start", [("-1", "-1")])]
 
 

@@ -296,11 +296,11 @@ TEST(RoadLinks, ARoadEndIsLinkedWhereItsMovementsGoAndNowhereElse) {
   EXPECT_EQ(connections_of(document), (std::vector<std::string>{"0 1 end"}));
 }
 
-TEST(RoadLinks, ARoadIsNotLinkedToOneJunctionAtBothEnds) {
+TEST(RoadLinks, ARoadEndNamesItsJunctionWhereNoConnectingRoadListedThereJoinsItsOtherEnd) {
   // Road a lies between two ends of junction j: its start is entered from connecting roads c
-  // and d, its end leads into connecting road e alone. A reader of a road linked to one
-  // junction at both ends takes the junction's connections for either end, so a's end names e
-  // itself, with its lane link, and its start j.
+  // and d, its end leads into connecting road e alone. The junction lists e alone (c and d
+  // name a, their lane links with them, and no road enters them through it), so a reader
+  // following a's end into j is led into e alone: both ends name j.
   core::Map map;
   core::Road& a = add_road(map, "a", line({0, 0, 0}, {20, 0, 0}));
   a.link.predecessor = kJ;
@@ -315,16 +315,17 @@ TEST(RoadLinks, ARoadIsNotLinkedToOneJunctionAtBothEnds) {
   add_connection(map, a1, End::End, e1, End::Start, kJ);
   const OpenDriveDocument document = export_document(map);
   EXPECT_EQ(link_of(document, 0, "predecessor"), "junction 4");
-  EXPECT_EQ(link_of(document, 0, "successor"), "road 3 start");
-  EXPECT_EQ(lane_link(document, 0, "successor"), -1);
+  EXPECT_EQ(link_of(document, 0, "successor"), "junction 4");
+  EXPECT_EQ(link_of(document, 1, "successor"), "road 0 start");
+  EXPECT_EQ(connections_of(document), (std::vector<std::string>{"0 3 start"}));
+  EXPECT_EQ(opendrive_format_warnings(map), std::vector<std::string>{});
 }
 
-TEST(RoadLinks, ARoadEndWhoseJunctionEntersTheRoadBehindItNamesTheRoadItLeavesInto) {
-  // Road a lies between two ends of junction j: its start is entered from connecting road c,
-  // its end leads into connecting roads e and f. A reader following a's end into j would take
-  // c too (its links join a's lane, at a's start), so a's end names e, the first its movements
-  // enter, with its lane link, and the format warnings name the movement into f; a's start,
-  // which no lane leaves, names j.
+// Road a between two ends of junction j: connecting road c leads road b's end into a's start,
+// a's end leads into connecting roads e and f; with `g`, b's end leads into connecting road g
+// too. The junction lists c for b, and c's links name a's start with a lane link numbering a's
+// lane -1, which leaves by a's end: a reader following a's end into j would be led into c.
+core::Map road_between_two_ends(bool g) {
   core::Map map;
   core::Road& a = add_road(map, "a", line({0, 0, 0}, {20, 0, 0}));
   a.link.predecessor = kJ;
@@ -333,21 +334,52 @@ TEST(RoadLinks, ARoadEndWhoseJunctionEntersTheRoadBehindItNamesTheRoadItLeavesIn
   const core::LaneId c1 = connecting(map, "c", {-10, 0, 0}, {0, 0, 0});
   const core::LaneId e1 = connecting(map, "e", {20, 0, 0}, {30, 0, 0});
   const core::LaneId f1 = connecting(map, "f", {20, 0, 0}, {30, 10, 0});
-  add_junction(map, kJ, {core::RoadId("road/c"), core::RoadId("road/e"), core::RoadId("road/f")});
+  core::Road& b = add_road(map, "b", line({-40, 0, 0}, {-10, 0, 0}));
+  b.link.successor = kJ;
+  const core::LaneId b1 = add_lane(map, b, Side::Right, 1).id;
+  std::vector<core::RoadId> roads{core::RoadId("road/c"), core::RoadId("road/e"),
+                                  core::RoadId("road/f")};
+  if (g) {
+    const core::LaneId g1 = connecting(map, "g", {-10, 0, 0}, {0, -10, 0});
+    roads.emplace_back("road/g");
+    add_connection(map, b1, End::End, g1, End::Start, kJ);
+  }
+  add_junction(map, kJ, std::move(roads));
+  add_connection(map, b1, End::End, c1, End::Start, kJ);
   add_connection(map, c1, End::End, a1, End::Start, kJ);
   add_connection(map, a1, End::End, e1, End::Start, kJ);
   add_connection(map, a1, End::End, f1, End::Start, kJ);
+  return map;
+}
+
+TEST(RoadLinks, ARoadEndJoiningOneConnectingRoadAloneNamesItWhereItsJunctionWouldMisleadAnother) {
+  // b's end joins c alone: it names c, its lane link with it, so the junction lists c for no
+  // road, and a's end names j, where a reader finds e and f.
+  const core::Map map = road_between_two_ends(false);
   const OpenDriveDocument document = export_document(map);
-  EXPECT_EQ(link_of(document, 0, "predecessor"), "junction 4");
+  EXPECT_EQ(link_of(document, 0, "successor"), "junction 5");
+  EXPECT_EQ(link_of(document, 4, "successor"), "road 1 start");
+  EXPECT_EQ(lane_link(document, 4, "successor"), -1);
+  EXPECT_EQ(connections_of(document), (std::vector<std::string>{"0 2 start", "0 3 start"}));
+  EXPECT_EQ(opendrive_format_warnings(map), std::vector<std::string>{});
+}
+
+TEST(RoadLinks, ARoadEndAJunctionWouldMisleadNamesTheRoadItLeavesInto) {
+  // b's end leads into c and g, so it names j, which lists c: a's end names e, the first its
+  // movements enter, with its lane link, and the format warnings name the movement into f.
+  const core::Map map = road_between_two_ends(true);
+  const OpenDriveDocument document = export_document(map);
+  EXPECT_EQ(link_of(document, 0, "predecessor"), "junction 6");
   EXPECT_EQ(link_of(document, 0, "successor"), "road 2 start");
   EXPECT_EQ(lane_link(document, 0, "successor"), -1);
+  EXPECT_EQ(link_of(document, 4, "successor"), "junction 6");
   EXPECT_EQ(opendrive_format_warnings(map),
             (std::vector<std::string>{
                 "road/a meets junction junction/j at both ends, and a reader following a road's "
                 "link into a junction takes every connecting road there that joins the lane it "
                 "leaves by, at either end of the road: the end of road/a is written linked to "
                 "the start of road/e alone, so a reader following its links does not find the 1 "
-                "movement into the other 1 road end: connection/2"}));
+                "movement into the other 1 road end: connection/4"}));
 }
 
 }  // namespace
