@@ -370,6 +370,14 @@ NOT_TAKEN = {
         opendrive("stop_line_orientation_garbage", orientation_road("+-", "", STOP_LINE)),
         [(ORIENTATION.format('"+-"') + " ({path}: line {}, road 1, object 9)",
           ['<object id="9"'])]),
+    "parampoly3_range_garbage": (
+        opendrive("parampoly3_range_garbage", road("1", 0, 40, "<lanes>" + section(
+            0, lane(1, 3.5), lane(-1, 3.5)) + "</lanes>").replace(
+            "<line/>", '<paramPoly3 aU="0" bU="40" cU="0" dU="0" aV="0" bV="0" cV="0" dV="0" '
+                       'pRange="Normalized"/>')),
+        [('a `pRange` is "arcLength" or "normalized", so 1 `<paramPoly3>` piece whose `pRange` '
+          'is "Normalized" is read as "normalized" ({path}: line {}, road 1 at s=0)',
+          ["<geometry"])]),
     "georeference_inside_and_beside": (
         with_header("georeference_inside_and_beside", georeference(TMERC), PLAIN,
                     beside=f"  {georeference(OTHER)}\n"),
