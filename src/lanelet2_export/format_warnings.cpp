@@ -136,12 +136,13 @@ bool joins_written_lanes(const core::Map& map, const core::LaneConnection& conne
 void append_connection_gaps(const core::Map& map, const JointPoints& joints, Named& named,
                             std::vector<std::string>& out) {
   for (const core::LaneConnection& connection : map.connections) {
+    // A lane not written is named so, and nothing of its ends is written to be moved.
+    if (!joins_written_lanes(map, connection)) continue;
     const std::optional<JoinedEnds> ends = joined_ends(map, connection);
     if (!ends) continue;
     const bool apart = !ends->shared() || !joints.joined(ends->pairs[0][0], ends->pairs[0][1]) ||
                        !joints.joined(ends->pairs[1][0], ends->pairs[1][1]);
     if (apart) {
-      if (!joins_written_lanes(map, connection)) continue;
       named.connections.insert(connection.id);
       out.push_back(support::format(
           "connection {} joins boundaries that are {:.9} m apart; Lanelet2 expresses continuity "

@@ -173,21 +173,28 @@ def test_a_lane_that_cannot_run_forward_is_refused_naming_both_roads(tmp_path):
     assert max(connecting_turns(m).values()) < 1.0
 
 
-@pytest.mark.parametrize("join, height, movement, remedy", [
+@pytest.mark.parametrize("join, gap, height, movement, remedy", [
     # ../shared/repro/generated/connect_same_point.py: a's end at b's start, facing the same way;
     # once refused with "the curve has no extent in the horizontal plane", naming nothing.
-    ("connect", 0.0, ("b", 0, "start", "a", 0, "end"), ", or join the roads without a junction"),
-    ("connect_lanes", 0.0, ("a", 1, "end", "b", 1, "start"),
+    ("connect", 0.0, 0.0, ("b", 0, "start", "a", 0, "end"),
+     ", or join the roads without a junction"),
+    ("connect_lanes", 0.0, 0.0, ("a", 1, "end", "b", 1, "start"),
      ", or join the roads without a junction"),
     # b 1 m above a's end: no joint without a junction meets it either.
-    ("connect", 1.0, ("b", 0, "start", "a", 0, "end"), ""),
+    ("connect", 0.0, 1.0, ("b", 0, "start", "a", 0, "end"), ""),
+    # Ends within a micrometre meet too: once refused with "a polyline needs at least 2
+    # distinct points", naming no road.
+    ("connect", 1e-9, 0.0, ("b", 0, "start", "a", 0, "end"),
+     ", or join the roads without a junction"),
+    ("connect_lanes", 9e-7, 0.0, ("a", 1, "end", "b", 1, "start"),
+     ", or join the roads without a junction"),
 ])
-def test_lane_ends_at_one_point_are_refused_naming_both_roads(join, height, movement, remedy,
-                                                              tmp_path):
+def test_lane_ends_at_one_point_are_refused_naming_both_roads(join, gap, height, movement,
+                                                              remedy, tmp_path):
     m = Map(name="same_point")
     a = m.add_road([Lane(3.5, "backward"), Lane(3.5)], start=(-40, 0, 0), end=(0, 0, 0), name="a")
-    b = m.add_road([Lane(3.5, "backward"), Lane(3.5)], start=(0, 0, height), end=(40, 0, height),
-                   name="b")
+    b = m.add_road([Lane(3.5, "backward"), Lane(3.5)], start=(gap, 0, height),
+                   end=(40, 0, height), name="b")
     j = m.add_junction("j")
     if join == "connect":
         m.connect(a, b, j)

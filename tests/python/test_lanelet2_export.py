@@ -176,18 +176,34 @@ def test_format_warnings_lanelet2_half():
         "shoulder lanes are not written; the road surface they occupy is not in the map"]
 
 
-def test_lanes_not_written_are_not_said_to_lose_continuity():
-    # border_height_step.xodr: one road whose border lanes stand 0.15 m higher in its first
-    # section than in its second. The export writes no lanelet of a border, so none can be
-    # continuous or not: the warnings name the borders as not written, and say no more of them.
-    path = REPRO / "contradictions" / "border_height_step.xodr" if REPRO else None
+# (repro file, the movements read, the lanes not written as the warnings count them)
+UNWRITTEN_JOINS = [
+    # One road whose border lanes stand 0.15 m higher in its first section than in its second:
+    # their ends lie too far apart to be written as one point.
+    ("contradictions/border_height_step.xodr",
+     [("lane/1/0", "lane/1/2"), ("lane/1/1", "lane/1/3")], "2 border lanes are"),
+    # Two roads of a driving lane and a shoulder, the second shoulder 3 cm wider: the
+    # shoulders' outer ends would be written as one point, moved 1.5 cm each.
+    ("conversions/shoulder_joint_not_written.xodr",
+     [("lane/1/0", "lane/2/0"), ("lane/1/1", "lane/2/1")], "2 shoulder lanes are"),
+]
+
+
+@pytest.mark.parametrize("name, movements, unwritten", UNWRITTEN_JOINS,
+                         ids=[name.split("/")[1] for name, _, _ in UNWRITTEN_JOINS])
+def test_lanes_not_written_are_not_said_to_lose_anything_at_their_joints(name, movements,
+                                                                          unwritten):
+    # The export writes no lanelet of a border or a shoulder, so nothing of their joints can be
+    # continuous or not, or be moved: the warnings name them as not written, and say no more
+    # of them.
+    path = REPRO / name if REPRO else None
     if path is None or not path.is_file():
         pytest.skip("no repro files beside the checkout (../shared/repro)")
     m = korvane.read_opendrive(path)
-    assert m.connections() == [("lane/1/0", "lane/1/2"), ("lane/1/1", "lane/1/3")]
+    assert m.connections() == movements
     assert m.format_warnings() == [
-        "a lanelet is a lane traffic or pedestrians move along, so the map's 2 border lanes are "
-        "not written; the road surface they occupy is not in the map"]
+        f"a lanelet is a lane traffic or pedestrians move along, so the map's {unwritten} not "
+        "written; the road surface they occupy is not in the map"]
 
 
 def test_signatures_and_docstrings():

@@ -323,3 +323,105 @@ def test_a_road_with_no_lane_section_is_named_and_every_export_writes_it(tmp_pat
     assert [len(r.findall("lanes/laneSection")) for r in roads] == [1, 1]
     assert [len(r.findall("lanes/laneSection/right/lane")) for r in roads] == [0, 1]
     assert roads[0].find("link/successor").get("elementId") == roads[1].get("id")
+
+
+# --- Values not taken as written ---------------------------------------------------------------
+
+def with_header(name: str, header: str, body: str, beside: str = "") -> str:
+    """A document whose header holds `header`, with `beside` after the header, then `body`."""
+    return ('<?xml version="1.0" encoding="UTF-8"?>\n<OpenDRIVE>\n'
+            f'  <header revMajor="1" revMinor="7" name="{name}">{header}</header>\n'
+            f'{beside}{body}</OpenDRIVE>\n')
+
+
+def georeference(text: str) -> str:
+    return f"<geoReference><![CDATA[{text}]]></geoReference>"
+
+
+TMERC = "+proj=tmerc +lat_0=50 +lon_0=8.6 +k=1 +x_0=0 +y_0=0 +datum=WGS84"
+OTHER = "+proj=tmerc +lat_0=48 +lon_0=11 +k=1 +x_0=0 +y_0=0 +datum=WGS84"
+PLAIN = road("1", 0, 60, "<lanes>" + section(0, lane(1, 3.5), lane(-1, 3.5)) + "</lanes>")
+
+
+def orientation_road(orientation: str, signals: str, objects: str = "") -> str:
+    """Road 1 with a lane each way and the given `<signals>` and `<objects>` bodies; {o} in
+    them stands for the orientation."""
+    inside = ("<lanes>" + section(0, lane(1, 3.5), lane(-1, 3.5)) + "</lanes>"
+              + f"<objects>{objects.format(o=orientation)}</objects>"
+              + f"<signals>{signals.format(o=orientation)}</signals>")
+    return road("1", 0, 60, inside)
+
+
+LIGHT = ('<signal id="5" s="50" t="-3" zOffset="2" dynamic="yes" type="1000001" '
+         'orientation="{o}"/>')
+STOP_LINE = ('<object id="9" s="55" t="-1.75" type="roadMark" subtype="stopline" width="3.5" '
+             'orientation="{o}"/>')
+ORIENTATION = ('an `orientation` is "+", "-" or "none", so 1 signal, reference or stop line '
+               'whose `orientation` is {} is read as facing both ways, as "none" says')
+GEOREFERENCE_NOT_READ = ("the map is placed by the `<geoReference>` at line {}, so this one, {}, "
+                         "is not read")
+# name: (the file, [(the sentence with {} for the file's line of each needle, the needles), ...])
+NOT_TAKEN = {
+    "light_orientation_garbage": (
+        opendrive("light_orientation_garbage", orientation_road("forward", LIGHT)),
+        [(ORIENTATION.format('"forward"') + " ({path}: line {}, road 1, signal 5)",
+          ['<signal id="5"'])]),
+    "stop_line_orientation_garbage": (
+        opendrive("stop_line_orientation_garbage", orientation_road("+-", "", STOP_LINE)),
+        [(ORIENTATION.format('"+-"') + " ({path}: line {}, road 1, object 9)",
+          ['<object id="9"'])]),
+    "parampoly3_range_garbage": (
+        opendrive("parampoly3_range_garbage", road("1", 0, 40, "<lanes>" + section(
+            0, lane(1, 3.5), lane(-1, 3.5)) + "</lanes>").replace(
+            "<line/>", '<paramPoly3 aU="0" bU="40" cU="0" dU="0" aV="0" bV="0" cV="0" dV="0" '
+                       'pRange="Normalized"/>')),
+        [('a `pRange` is "arcLength" or "normalized", so 1 `<paramPoly3>` piece whose `pRange` '
+          'is "Normalized" is read as "normalized" ({path}: line {}, road 1 at s=0)',
+          ["<geometry"])]),
+    "georeference_inside_and_beside": (
+        with_header("georeference_inside_and_beside", georeference(TMERC), PLAIN,
+                    beside=f"  {georeference(OTHER)}\n"),
+        [(GEOREFERENCE_NOT_READ.format("{}", f'"{OTHER}"') + " ({path}: line {}, geoReference)",
+          ["<header", f"{georeference(OTHER)}"])]),
+    "two_georeferences_beside": (
+        with_header("two_georeferences_beside", "", PLAIN,
+                    beside=f"  {georeference(TMERC)}\n  {georeference(OTHER)}\n"),
+        [(GEOREFERENCE_NOT_READ.format("{}", f'"{OTHER}"') + " ({path}: line {}, geoReference)",
+          [georeference(TMERC), georeference(OTHER)])]),
+    "offset_beside_the_header": (
+        with_header("offset_beside_the_header", georeference(TMERC), PLAIN,
+                    beside='  <offset x="120" y="-40" z="0" hdg="0.1"/>\n'),
+        [("the `<offset>` stands beside the `<header>`, not inside it, and is not read: the map "
+          "is placed without it ({path}: line {}, offset)", ["<offset"])]),
+    "offset_without_georeference": (
+        with_header("offset_without_georeference", '<offset x="120" y="-40" z="0" hdg="0"/>',
+                    PLAIN),
+        [("the header `<offset>` moves the map within the grid of its `<geoReference>`, and the "
+          "document has none, so it is not read ({path}: line {}, offset)", ["<offset"])]),
+    "offset_of_a_bare_origin": (
+        with_header("offset_of_a_bare_origin",
+                    georeference("+lat_0=50 +lon_0=8.6") + '<offset z="3"/>', PLAIN),
+        [("the header `<offset>` moves the map within the grid of its `<geoReference>`, and "
+          "that names no projection (`+proj`), so it is not read ({path}: line {}, offset)",
+          ["<offset"])]),
+}
+
+
+@pytest.mark.parametrize("name", list(NOT_TAKEN) + (
+    ["signal_reference_orientation_garbage-shared"]
+    if SHARED and (SHARED / "signal_reference_orientation_garbage.xodr").is_file() else []))
+def test_a_value_not_taken_as_written_is_named_with_its_place(tmp_path, name):
+    """Before, each of these was read as something else, or not read, without a word."""
+    if name == "signal_reference_orientation_garbage-shared":
+        path = SHARED / "signal_reference_orientation_garbage.xodr"
+        expected = [(ORIENTATION.format('"sideways!"')
+                     + " ({path}: line {}, road 2, signalReference 900)", ["<signalReference"])]
+    else:
+        text, expected = NOT_TAKEN[name]
+        path = written(tmp_path, name, text)
+    text = path.read_text(encoding="utf-8")
+    m = korvane.read_opendrive(path)
+    said_here = m.read_warnings()
+    for sentence, needles in expected:
+        lines = [line_of(text, needle) for needle in needles]
+        assert sentence.format(*lines, path=path) in said_here, said_here

@@ -174,3 +174,97 @@ def test_a_lane_with_neither_width_nor_border_is_read_0_m_wide(tmp_path, which):
         f"({path}: line {line}, road 2, lane -2 of the section at s=0)"]
     # Every export takes the map, each read by its tool.
     assert problems(path, tmp_path / "exports") == []
+
+
+def offset_road(name: str, length: float, records: str, sections: list[str]) -> str:
+    """One straight road along +x of `length` m with `records` (`<laneOffset>`s) before its
+    sections and a `<lateralProfile>` when `records` holds `<superelevation>`s."""
+    offsets = "".join(r for r in records.split("|") if r.startswith("<laneOffset"))
+    banking = "".join(r for r in records.split("|") if r.startswith("<superelevation"))
+    lateral = f"<lateralProfile>{banking}</lateralProfile>" if banking else ""
+    return ('<?xml version="1.0" encoding="UTF-8"?>\n<OpenDRIVE>'
+            f'<header revMajor="1" revMinor="7" name="{name}"/>'
+            f'<road id="1" length="{length}" junction="-1"><link/><planView>'
+            f'<geometry s="0" x="0" y="0" hdg="0" length="{length}"><line/></geometry>'
+            f'</planView>{lateral}<lanes>{offsets}{"".join(sections)}</lanes></road></OpenDRIVE>\n')
+
+
+def offset(s: float, a: float, b: float = 0) -> str:
+    return f'<laneOffset s="{s}" a="{a}" b="{b}" c="0" d="0"/>'
+
+
+def banking(s: float, a: float) -> str:
+    return f'<superelevation s="{s}" a="{a}" b="0" c="0" d="0"/>'
+
+
+ONE_LANE = lane(-1, "driving", [(0, 3.0, 0, 0, 0)])
+BOTH_WAYS = dict(left=lane(1, "driving", [(0, 3.5, 0, 0, 0)]),
+                 right=lane(-1, "driving", [(0, 3.5, 0, 0, 0)]))
+# name: (the file, or None for the shared repro of that name; the stations where the lanes
+# step inside a section, each to be sampled a hair before and at it).
+OFFSET_STEPS = {
+    # The lane offset steps from 0 to 0.5 m at s = 80 inside the road's one section.
+    "lane_offset_step_mid_section": (
+        offset_road("lane_offset_step_mid_section", 100, offset(0, 0) + "|" + offset(80, 0.5),
+                    [section(0, right=ONE_LANE)]), [80]),
+    # Out and back, the second step in a later section, with a slope between.
+    "lane_offset_steps_out_and_back": (
+        offset_road("lane_offset_steps_out_and_back", 120,
+                    "|".join([offset(0, 0.2), offset(30, -0.4), offset(55, -0.4, 0.01),
+                              offset(95, 1.1)]),
+                    [section(0, **BOTH_WAYS), section(50, **BOTH_WAYS)]), [30, 95]),
+    # The banking steps from 0 to 0.1 rad at s = 37: the lanes' heights step there.
+    "banking_step_mid_section": (
+        offset_road("banking_step_mid_section", 60, banking(0, 0) + "|" + banking(37, 0.1),
+                    [section(0, **BOTH_WAYS)]), [37]),
+}
+
+
+def offset_step_cases():
+    shared = REPRO / "contradictions" / "lane_offset_step_mid_section.xodr" if REPRO else None
+    out = [(name, sampling) for name in OFFSET_STEPS for sampling in (0.5, 2, 10)]
+    if shared and shared.is_file():
+        out += [("shared", sampling) for sampling in (0.5, 2, 10)]
+    return out
+
+
+@pytest.mark.parametrize("name, sampling", offset_step_cases())
+def test_a_lane_offset_or_banking_steps_where_the_file_steps_it(tmp_path, name, sampling):
+    """Each lane's centre, everywhere along its line and not only at its vertices, lies within
+    1 mm of the file's, which takes the record in force at each station: where the offset or
+    the banking steps inside a section the lanes step, at any sampling."""
+    if name == "shared":
+        path = REPRO / "contradictions" / "lane_offset_step_mid_section.xodr"
+        steps = OFFSET_STEPS["lane_offset_step_mid_section"][1]
+    else:
+        text, steps = OFFSET_STEPS[name]
+        path = tmp_path / f"{name}.xodr"
+        path.write_text(text, encoding="utf-8")
+    m = korvane.read_opendrive(path, sampling=sampling)
+    assert m.issues() == []
+    doc = OpenDriveDoc(path.read_text(encoding="utf-8"))
+    links = json.loads(m.write_read_trace(tmp_path / "read.trace.json").read_text())["links"]
+    numbers = lane_numbers(links)
+    stepped = {step: 0 for step in steps}
+    for lane_id, (road_id, written, number) in numbers.items():
+        road = doc.roads[road_id]
+        section_read = road.sections[road.section_index(written)]
+        points = m.lane_centerline(lane_id)
+        xs = [p[0] for p in points]
+        for step in steps:
+            if min(xs) < step < max(xs):
+                # A vertex a hair before the step and one at it: the lane steps between them.
+                assert any(step - 1e-5 < x < step for x in xs), (lane_id, step)
+                assert any(x == pytest.approx(step, abs=1e-9) for x in xs), (lane_id, step)
+                stepped[step] += 1
+        for p, q in zip(points, points[1:]):
+            if q[0] - p[0] < 1e-5:
+                continue  # the step itself, or a vertex twice
+            for k in range(9):
+                u = k / 8
+                x, y, z = (p[i] + u * (q[i] - p[i]) for i in range(3))
+                fx, fy, fz = road.lane_centre(number, x, section_read)
+                assert max(abs(fy - y), abs(fz - z)) <= 1e-3, (lane_id, x, y, z, fy, fz)
+    assert all(stepped.values()), stepped
+    # A step inside a section is the file's own way of writing the road: nothing said of it.
+    assert not [w for w in m.read_warnings() if "laneOffset" in w], m.read_warnings()

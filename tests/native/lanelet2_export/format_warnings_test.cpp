@@ -239,6 +239,23 @@ TEST(Lanelet2FormatWarnings, Table) {
        },
        {"a lanelet is a lane traffic or pedestrians move along, so the map's 2 border lanes are "
         "not written; the road surface they occupy is not in the map"}},
+      // Nor is a joint of them said to be written as one point: nothing of them is written.
+      {"gap of 0.03, shoulders",
+       [](core::Map& m) {
+         add_joined(m, 0.03);
+         for (const char* lane : {"lane/a/0", "lane/b/0"}) {
+           lane_of(m, core::LaneId(lane)).lane_type = LaneType::Shoulder;
+         }
+       },
+       {"a lanelet is a lane traffic or pedestrians move along, so the map's 2 shoulder lanes "
+        "are not written; the road surface they occupy is not in the map"}},
+      {"gap of 0.1, from a border",
+       [](core::Map& m) {
+         add_joined(m, 0.1);
+         lane_of(m, core::LaneId("lane/a/0")).lane_type = LaneType::Border;
+       },
+       {"a lanelet is a lane traffic or pedestrians move along, so the map's 1 border lane is "
+        "not written; the road surface it occupies is not in the map"}},
       {"gap of 0.15, into a shoulder",
        [](core::Map& m) {
          add_joined(m, 0.15);

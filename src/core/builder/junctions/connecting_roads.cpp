@@ -32,6 +32,10 @@ using support::fail;
 // How far past a road end the pavement lookup reaches, so a stretch starting there counts.
 constexpr double kPavementNudge = 1e-9;
 
+// Lane ends this close or closer meet at one point: a connecting lane between them would be
+// shorter than its own points can be told apart.
+constexpr double kEndsMeet = 1e-6;
+
 std::string connection_part(const LaneId& lane) {
   std::string part(strip_prefix(lane.text(), "lane/"));
   for (char& c : part) {
@@ -179,7 +183,7 @@ MapEditError meets_at_one_point(const JunctionId& junction, const Lane& a, End a
           "ends meet at one point in plan, which leaves it no length; give the junction room "
           "between the two road ends{}",
           junction, a.id, end_word(a_end), a.road, b.id, end_word(b_end), b.road,
-          distance(from, to) < kPointEpsilon ? ", or join the roads without a junction" : ""));
+          distance(from, to) <= kEndsMeet ? ", or join the roads without a junction" : ""));
 }
 
 std::optional<double> speed_of(const std::optional<SpeedLimit>& limit) {
@@ -223,7 +227,7 @@ EditResult<ConnectingRoad> lay_out_connecting_road(const MapBuilder& builder,
   // the road leaving it, against the road entering it.
   KORVANE_TRY_ASSIGN(auto from, lane_end_point(a, a_end, from_road, from_road.sign));
   KORVANE_TRY_ASSIGN(auto to, lane_end_point(b, b_end, to_road, -to_road.sign));
-  if (plan_distance(from.point, to.point) < kPointEpsilon) {
+  if (plan_distance(from.point, to.point) <= kEndsMeet) {
     return fail(meets_at_one_point(junction, a, a_end, b, b_end, from.point, to.point));
   }
   KORVANE_TRY_ASSIGN(auto w_a, end_width(a, a_end));

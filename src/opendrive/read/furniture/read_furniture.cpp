@@ -20,6 +20,7 @@
 #include "support/fault.hpp"
 #include "support/counts.hpp"
 #include "support/format.hpp"
+#include "support/quoted.hpp"
 #include "support/try.hpp"
 
 namespace korvane::opendrive {
@@ -55,7 +56,20 @@ std::optional<Facing> orientation_of(const XmlElement& element) {
   if (word == "+") return Facing::Plus;
   if (word == "-") return Facing::Minus;
   if (word == "none") return Facing::None;
-  return std::nullopt;  // absent, or a word the standard does not have
+  return std::nullopt;  // absent, or a word the standard does not have (note_orientation)
+}
+
+// An `orientation` that is none of the standard's words faces both ways, as "none" does: named
+// with the file's word, at `place` (the scope's when empty).
+void note_orientation(ReadWarnings& warnings, const XmlElement& element, FilePlace place = {}) {
+  const std::optional<std::string> word = attribute_text(element, "orientation");
+  if (!word || orientation_of(element)) return;
+  warnings.note(support::format(
+                    "an `orientation` is \"+\", \"-\" or \"none\", so {{n}} {{signal, "
+                    "reference or stop line|signals, references or stop lines}} whose "
+                    "`orientation` is {} {{is|are}} read as facing both ways, as \"none\" says",
+                    support::verbatim(support::quoted_literal(*word))),
+                std::move(place));
 }
 
 support::Result<std::vector<LaneValidity>, OpenDriveReadError> validity_of(
@@ -165,6 +179,7 @@ support::Result<void, OpenDriveReadError> read_signal(ReadContext& context, Tabl
 
   KORVANE_TRY_ASSIGN(const FurniturePlacement placement, placement_of(context, road, signal));
   KORVANE_TRY_ASSIGN(const std::vector<LaneValidity> validity, validity_of(signal));
+  note_orientation(context.warnings, signal);
   // The lanes of its own road by its orientation and validity, then those each reference
   // names by its own; a reference that names none is left out, never the signal with it.
   Lanes lanes = governed_lanes(context, road, placement.s, validity, orientation_of(signal));
@@ -414,6 +429,7 @@ support::Result<void, OpenDriveReadError> read_object(ReadContext& context, Tabl
     KORVANE_TRY_ASSIGN(const FurniturePlacement placement,
                        placement_of(context, road.id, object));
     KORVANE_TRY_ASSIGN(const std::vector<LaneValidity> validity, validity_of(object));
+    note_orientation(context.warnings, object);
     Lanes lanes = governed_lanes(context, road.id, placement.s, validity, orientation_of(object));
     KORVANE_TRY_ASSIGN(const std::optional<core::ObjectId> placed,
                        place_furniture(context, road.id, core::StopLineObject{}, placement,
@@ -524,9 +540,9 @@ support::Result<void, OpenDriveReadError> read_furniture(ReadContext& context) {
     map_road(context, road_id);
     for (const XmlElement* reference : children_named(*signals, "signalReference")) {
       KORVANE_TRY_ASSIGN(const std::string target, required_text(*reference, "id"));
-      tables.signal_references[target].push_back(
-          {road_id, reference,
-           element_place(*reference, support::format("road {}, signalReference", id))});
+      FilePlace place = element_place(*reference, support::format("road {}, signalReference", id));
+      note_orientation(context.warnings, *reference, place);
+      tables.signal_references[target].push_back({road_id, reference, std::move(place)});
     }
   }
   for (const XmlElement* road : roads) {

@@ -1,6 +1,8 @@
 #include "opendrive/read/geometry/reference_line.hpp"
 
 #include <cmath>
+#include <optional>
+#include <string>
 #include <string_view>
 #include <utility>
 #include <vector>
@@ -12,7 +14,9 @@
 #include "opendrive/read/context/station_order.hpp"
 #include "opendrive/read/geometry/plan_pieces.hpp"
 #include "opendrive/read/geometry/standing_still.hpp"
+#include "support/counts.hpp"
 #include "support/format.hpp"
+#include "support/quoted.hpp"
 #include "support/try.hpp"
 
 namespace korvane::opendrive {
@@ -38,6 +42,18 @@ constexpr std::string_view kStillWarning =
 constexpr std::string_view kSpiralWarning =
     "{n} `<spiral>` {piece states|pieces state} no `curvStart` or no `curvEnd`, so no curve, and "
     "{is|are} left out";
+
+// A `pRange` that is neither of the standard's words runs the curve's parameter over [0, 1],
+// as "normalized" does (file_record): named with the file's word.
+void note_range(ReadWarnings& warnings, const XmlElement& piece, const FilePlace& place) {
+  const std::optional<std::string> range = attribute_text(piece, "pRange");
+  if (!range || *range == "arcLength" || *range == "normalized") return;
+  warnings.note(support::format("a `pRange` is \"arcLength\" or \"normalized\", so {{n}} "
+                                "`<paramPoly3>` {{piece|pieces}} whose `pRange` is {} {{is|are}} "
+                                "read as \"normalized\"",
+                                support::verbatim(support::quoted_literal(*range))),
+                place);
+}
 
 support::Result<PlanGeometry, OpenDriveReadError> read_plan_geometry(const XmlElement& element) {
   PlanGeometry geometry;
@@ -166,6 +182,7 @@ support::Result<PlanEntries, OpenDriveReadError> read_plan_entries(ReadContext& 
       }
     }
     KORVANE_TRY_ASSIGN(FilePiece record, file_record(geometry, *kind));
+    if (record.kind == FilePiece::Kind::ParamPoly3) note_range(context.warnings, *kind, place);
     if (record.kind == FilePiece::Kind::ParamPoly3 &&
         stands_still(record.length, record.p_range, record.u.b, record.v.b)) {
       context.warnings.note_str(kStillWarning, place);

@@ -474,6 +474,55 @@ std::vector<std::string> placement_notes(const ProjPieces& pieces, const ReadOri
   return out;
 }
 
+// Whether the element holds text (a `<geoReference>` without any says nothing).
+bool has_text(const XmlElement& element) { return element.cdata && !element.cdata->empty(); }
+
+// Every `<geoReference>` with text but `used` (in the header, then beside it), and every
+// `<offset>` but the header's first, named with its place as not read.
+void note_unread_elements(const XmlElement& document, const XmlElement& used,
+                          ReadWarnings& warnings) {
+  const XmlElement* header = document.child("header");
+  for (const XmlElement* parent : {header, &document}) {
+    for (const XmlElement* georeference : children_named(*parent, "geoReference")) {
+      if (georeference == &used || !has_text(*georeference)) continue;
+      warnings.push_plain(
+          support::format("the map is placed by the `<geoReference>` at line {}, so this one, "
+                          "{}, is not read",
+                          used.line, support::quoted_literal(*georeference->cdata)),
+          line_place(*georeference, "geoReference"));
+    }
+  }
+  const std::vector<const XmlElement*> offsets = children_named(*header, "offset");
+  for (std::size_t i = 1; i < offsets.size(); ++i) {
+    warnings.push_plain(
+        support::format("the header has more than one `<offset>`; the first, at line {}, is "
+                        "read, and this one is not",
+                        offsets.front()->line),
+        line_place(*offsets[i], "offset"));
+  }
+  for (const XmlElement* offset : children_named(document, "offset")) {
+    warnings.push_plain(
+        "the `<offset>` stands beside the `<header>`, not inside it, and is not read: the map "
+        "is placed without it",
+        line_place(*offset, "offset"));
+  }
+}
+
+// The header `<offset>`, when it moves the map at all, named as not read: the map is placed
+// by no grid for it to move the map in (`why`).
+void note_unused_offset(const HeaderOffset& offset, std::string_view why,
+                        ReadWarnings& warnings) {
+  if (offset.placement.x == 0 && offset.placement.y == 0 && offset.placement.z == 0 &&
+      offset.placement.hdg == 0) {
+    return;
+  }
+  warnings.push_plain(
+      support::format("the header `<offset>` moves the map within the grid of its "
+                      "`<geoReference>`, and {}, so it is not read",
+                      why),
+      offset.place);
+}
+
 // Origin and projection, with the warning the source costs; `unused` the parts of the file's
 // PROJ text the map does not use, when its origin is the text's; `unplaced` the text and the
 // header `<offset>` when the reader does not place the map by them.
@@ -486,6 +535,9 @@ ReadOrigin decide_origin(const XmlElement& document, const ReadOptions& options,
   const XmlElement* georeference = georeference_of(document);
   if (georeference == nullptr) {
     warnings.push_plain(std::string(kNoGeoreference), line_place(*header, "header"));
+    const HeaderOffset offset = header_offset(document, warnings);
+    note_unused_offset(offset, "the document has none", warnings);
+    note_unread_elements(document, *header, warnings);
     return none;
   }
   const std::string& text = *georeference->cdata;
@@ -493,6 +545,7 @@ ReadOrigin decide_origin(const XmlElement& document, const ReadOptions& options,
   if (georeference != header->child("geoReference")) {
     warnings.push_plain(std::string(kMisplacedGeoreference), place);
   }
+  note_unread_elements(document, *georeference, warnings);
   const ProjPieces pieces = proj_pieces(text);
   const HeaderOffset offset = header_offset(document, warnings);
   auto reading = read_proj(pieces, offset.placement);
@@ -517,6 +570,9 @@ ReadOrigin decide_origin(const XmlElement& document, const ReadOptions& options,
     }
     for (std::string& note : placement_notes(pieces, reading->origin)) {
       warnings.push_plain(std::move(note), place);
+    }
+    if (!reading->origin.grid) {
+      note_unused_offset(offset, "that names no projection (`+proj`)", warnings);
     }
     unused = unused_proj_parts(pieces, reading->datum.keys);
     return reading->origin;

@@ -61,6 +61,22 @@ void append_step_stations(const core::WidthProfile& width, std::vector<double>& 
   }
 }
 
+// A micrometre before every station inside the plan view where the profile steps (a piece
+// starts more than 1e-9 from where the piece before ends there), so that the lanes it carries
+// step there, by the piece in force on either side, and nowhere else; none within 1e-9 m of
+// `stepped` (ascending), where the lanes step already.
+void append_profile_steps(const core::Poly3Profile& profile, std::span<const double> stepped,
+                          std::vector<double>& stations) {
+  const std::vector<core::Poly3Piece>& pieces = profile.pieces;
+  for (std::size_t i = 1; i < pieces.size(); ++i) {
+    const double s = pieces[i].station;
+    if (!(std::fabs(pieces[i].a - pieces[i - 1].at(s)) > kLeastStep)) continue;
+    const auto near = std::lower_bound(stepped.begin(), stepped.end(), s - kSameStation);
+    if (near != stepped.end() && *near <= s + kSameStation) continue;
+    stations.push_back(s - kWidthStepReach);
+  }
+}
+
 // The plan points of every boundary of a section's lanes, as the layout places them, at one
 // sample: a centre line runs between its boundaries, so its chord is never the longest.
 // Without heights the boundaries are the edges between the lanes, each once.
@@ -233,8 +249,14 @@ Result<std::vector<double>, GeometryError> lane_stations(const FilePlan& plan,
     }
   }
   KORVANE_TRY(core::append_banking_stations(superelevation, h, end, stations));
-  // The lane offset shifts every lane: sampled where it changes, as the banking is.
+  // The lane offset shifts every lane: sampled where it changes, as the banking is. Where
+  // either steps, the stations either side of the step are sampled; a step in the offset
+  // where a section starts is one already (section_offset), each section laid out on its own.
+  std::vector<double> section_starts;
+  for (const SectionRead& section : sections) section_starts.push_back(section.start);
+  append_profile_steps(superelevation, {}, stations);
   KORVANE_TRY(core::append_banking_stations(lane_offset, h, end, stations));
+  append_profile_steps(lane_offset, section_starts, stations);
   for (const double s : turns) stations.push_back(s - kWidthStepReach);
   settle(stations, plan.start(), end);
   return stations;

@@ -7,7 +7,8 @@
 // curved stretches every h, every section's start and the road's end, every lane height
 // knot, the stretches of widths, banking and lane offset that change, every h, and a
 // micrometre either side of every step in a width (lane_widths.hpp) and before every turn of
-// the plan view (plan_turns.hpp). Then,
+// the plan view (plan_turns.hpp) and every step of the banking or the lane offset inside a
+// section (each evaluated by the record in force, so a step is a step at any h). Then,
 // where a lane line between two samples would run longer than h (an outer lane on a tight
 // curve, a lane that widens fast), the stretch is cut further, so that nothing draws a chord
 // between two of a lane's vertices. Only a line's stretch longer than h, along which every

@@ -147,14 +147,15 @@ TEST(ReadSignals, Lamps) {
 }
 
 TEST(ReadSignals, ReferencesAndSharedIds) {
-  const auto reference = [](std::string_view orientation) {
-    return support::format("<signalReference id=\"5\" s=\"20\" orientation=\"{}\"/>",
-                           orientation);
+  const auto reference = [](std::string_view orientation, std::string_view validity = "") {
+    return support::format("<signalReference id=\"5\" s=\"20\" orientation=\"{}\">{}"
+                           "</signalReference>",
+                           orientation, validity);
   };
   // Road 2 has a lane each way; road 3 only lanes running forward.
-  const auto second = [&](std::string_view orientation) {
+  const auto second = [&](std::string_view orientation, std::string_view validity = "") {
     return road("2", 0, 50, 0, 50, section(0, lane(1), lane(-1)), "", "-1", "",
-                reference(orientation));
+                reference(orientation, validity));
   };
   const auto one_way = [&](std::string_view orientation) {
     return road("3", 0, 80, 0, 50, section(0, "", lane(-1)), "", "-1", "",
@@ -188,6 +189,11 @@ TEST(ReadSignals, ReferencesAndSharedIds) {
        {"road/1:-1", "road/1:-2", "road/3:-1"},
        {"2 signals or objects name no lanes, and are read as governing every lane of their "
         "section that runs the way they face"}},
+      // Its validity, not its orientation, says which of its road's lanes it names.
+      {"a reference with a validity of its own",
+       one_road("", signal("5", "type=\"206\"", kRightLanes)) +
+           second("+", "<validity fromLane=\"1\" toLane=\"1\"/>"),
+       {"road/1:-1", "road/1:-2", "road/2:1"}, {}},
       {"a reference from a road of the other direction",
        one_road("", signal("5", forward)) + second("-"),
        {"road/1:-1", "road/1:-2", "road/2:1"},

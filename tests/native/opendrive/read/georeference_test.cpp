@@ -447,8 +447,18 @@ TEST(ReadGeoreference, AnOffsetThatPlacesTheMapNowhereIsNamed) {
        "`hdg` \"-1e300\""},
       {"+proj=utm +zone=32", R"(<offset x="500000" y="1e300" z="1E+300"/>)",
        "`y` \"1e300\", `z` \"1E+300\""},
+      // Past any place, though a number the map could carry: a height or a turn of 1e12
+      // would place the map where its grid's origin lies, a trillion metres off in height.
+      {"+proj=tmerc +lat_0=50 +lon_0=8.6 +k=1 +x_0=0 +y_0=0", R"(<offset z="1e12"/>)",
+       "`z` \"1e12\""},
+      {"+proj=tmerc +lat_0=50 +lon_0=8.6 +k=1 +x_0=0 +y_0=0", R"(<offset hdg="1e12"/>)",
+       "`hdg` \"1e12\""},
       // Within the bound, but a northing the mapping does not invert.
       {"+proj=utm +zone=32", R"(<offset x="500000" y="900000000"/>)", "`y` \"900000000\""},
+      // An easting 15,000 km out, beyond where the zone's grid maps back within a metre.
+      {"+proj=utm +zone=32", R"(<offset x="1.5e7" y="5330000"/>)", "`x` \"1.5e7\""},
+      {"+proj=tmerc +lat_0=50 +lon_0=8.6 +k=1 +x_0=0 +y_0=0", R"(<offset x="1.5e7"/>)",
+       "`x` \"1.5e7\""},
       {"+proj=tmerc +lat_0=48 +lon_0=11 +k=1 +x_0=0 +y_0=0", R"(<offset y="1e300"/>)",
        "`y` \"1e300\""},
       // A text the reader does not place is not kept to be written back with it.
@@ -472,11 +482,71 @@ TEST(ReadGeoreference, AnOffsetThatPlacesTheMapNowhereIsNamed) {
     EXPECT_FALSE(metadata.grid.has_value()) << c.offset;
     EXPECT_FALSE(metadata.unplaced.has_value()) << c.offset;
   }
-  // An offset a bare origin does not use says nothing of it.
+  // An offset a bare origin does not use is named as not read, whatever its numbers.
   const auto bare = read_text(document(
       "", R"(<geoReference><![CDATA[+lat_0=49 +lon_0=8]]></geoReference><offset y="1e300"/>)"));
   ASSERT_TRUE(bare.ok());
   EXPECT_EQ(bare->network.metadata.origin.latitude, 49);
+  EXPECT_EQ(testing::without_place(bare->warnings.back()),
+            "the header `<offset>` moves the map within the grid of its `<geoReference>`, and "
+            "that names no projection (`+proj`), so it is not read");
+}
+
+// Every `<geoReference>` and `<offset>` the map is not placed by is named with its line: the
+// map is placed by the header's first of each (or by a `<geoReference>` beside the header when
+// the header has none).
+TEST(ReadGeoreference, EveryGeoreferenceAndOffsetNotReadIsNamed) {
+  const std::string first =
+      "<geoReference><![CDATA[+proj=tmerc +lat_0=48 +lon_0=11 +k=1 +x_0=0 +y_0=0]]>"
+      "</geoReference>";
+  const std::string second =
+      "<geoReference><![CDATA[+proj=tmerc +lat_0=40 +lon_0=9 +k=1 +x_0=0 +y_0=0]]>"
+      "</geoReference>";
+  const std::string not_read =
+      "the map is placed by the `<geoReference>` at line {}, so this one, \"+proj=tmerc "
+      "+lat_0=40 +lon_0=9 +k=1 +x_0=0 +y_0=0\", is not read (line {}, geoReference)";
+  const std::string offset_beside =
+      "the `<offset>` stands beside the `<header>`, not inside it, and is not read: the map is "
+      "placed without it (line 4, offset)";
+  const struct {
+    const char* name;
+    std::string header;
+    std::string beside;  // from the line after the header's
+    double latitude;
+    std::vector<std::string> said;  // besides the altitude and beside-the-header sentences
+  } cases[] = {
+      {"one inside, one beside", first, second, 48, {support::format(not_read, 3, 4)}},
+      {"two inside", first + second, "", 48, {support::format(not_read, 3, 3)}},
+      {"two beside", "", first + "\n" + second, 48, {support::format(not_read, 4, 5)}},
+      // One without text says nothing, and is nothing to name.
+      {"an empty one beside", first, "<geoReference/>", 48, {}},
+      {"an offset beside", first, "<offset x=\"5\"/>", 48, {offset_beside}},
+      {"two offsets", first + "<offset x=\"5\"/><offset x=\"7\"/>", "", 48,
+       {"the header has more than one `<offset>`; the first, at line 3, is read, and this one is "
+        "not (line 3, offset)"}},
+      {"an offset and no georeference", "<offset x=\"5\" hdg=\"0.2\"/>", "", 0,
+       {"the document has no `<geoReference>`, so the map is placed at latitude 0, longitude 0 "
+        "(line 3, header)",
+        "the header `<offset>` moves the map within the grid of its `<geoReference>`, and the "
+        "document has none, so it is not read (line 3, offset)"}},
+      // An offset of nothing moves nothing.
+      {"an offset of 0 and no georeference", "<offset x=\"0\" y=\"0\"/>", "", 0,
+       {"the document has no `<geoReference>`, so the map is placed at latitude 0, longitude 0 "
+        "(line 3, header)"}},
+  };
+  for (const auto& c : cases) {
+    const auto read = read_text(document(c.beside, c.header));
+    ASSERT_TRUE(read.ok()) << c.name;
+    EXPECT_NEAR(read->network.metadata.origin.latitude, c.latitude, 1e-9) << c.name;
+    std::vector<std::string> said;
+    for (const std::string& w : read->warnings) {
+      if (testing::without_place(w) == kAltitude || w.starts_with("the `<geoReference>` stands")) {
+        continue;
+      }
+      said.push_back(w);
+    }
+    EXPECT_EQ(said, c.said) << c.name;
+  }
 }
 
 // A `<geoReference>` written beside the `<header>` is read as the header's and named; the
@@ -498,7 +568,8 @@ TEST(ReadGeoreference, AGeoreferenceBesideTheHeaderIsRead) {
               "</geoReference>"));
   ASSERT_TRUE(both.ok());
   EXPECT_EQ(both->network.metadata.origin, (core::GeoOrigin{40, 9, 0}));
-  EXPECT_EQ(both->warnings.size(), 1u);
+  // The altitude, and the one beside named as not read.
+  EXPECT_EQ(both->warnings.size(), 2u);
 }
 
 TEST(ReadGeoreference, ACallersOriginWinsSilently) {
