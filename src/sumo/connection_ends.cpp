@@ -9,10 +9,10 @@
 #include <utility>
 #include <vector>
 
-#include "core/geometry/curve_from_points.hpp"
 #include "core/geometry/line_turns.hpp"
 #include "export/lane_line.hpp"
 #include "sumo/polyline_measures.hpp"
+#include "support/try.hpp"
 
 namespace korvane::sumo {
 
@@ -223,17 +223,11 @@ support::Result<void, SumoError> pin_connection_ends(SumoNetwork& network) {
       points = was;
     }
     if (points == was) continue;
-    auto shape = core::polyline_through(points);
-    if (!shape) {
-      return support::fail(said_at(
-          shape.error(),
-          movement_place(network.map, network.edges[key.from_edge].lanes[key.from_lane].lane,
-                         network.edges[key.to_edge].lanes[key.to_lane].lane)));
-    }
+    KORVANE_TRY_ASSIGN(core::Polyline3 shape, connection_shape(network, key, points));
     if (const auto wait = network.wait_positions.find(key); wait != network.wait_positions.end()) {
       wait->second = std::max(0.0, wait->second - taken);
     }
-    sources.via_shape = std::get<core::Polyline3>(std::move(shape->shape));
+    sources.via_shape = std::move(shape);
   }
   return {};
 }
@@ -265,18 +259,12 @@ support::Result<void, SumoError> meet_connection_ends(SumoNetwork& network) {
     // A lane that folds back where netconvert cuts it (a file's lane turning about near its
     // end) is no line to run a shape along: the shape stays as it was.
     if (sharpest(kept) > std::max(sharpest(sources.via_shape->points), kShapeTurnsBack)) continue;
-    auto shape = core::polyline_through(kept);
-    if (!shape) {
-      return support::fail(said_at(
-          shape.error(),
-          movement_place(network.map, network.edges[key.from_edge].lanes[key.from_lane].lane,
-                         network.edges[key.to_edge].lanes[key.to_lane].lane)));
-    }
+    KORVANE_TRY_ASSIGN(core::Polyline3 shape, connection_shape(network, key, kept));
     if (const auto wait = network.wait_positions.find(key);
         wait != network.wait_positions.end() && before.size() >= 2) {
       wait->second += length_3d(core::Polyline3{before});
     }
-    sources.via_shape = std::get<core::Polyline3>(std::move(shape->shape));
+    sources.via_shape = std::move(shape);
   }
   return pin_connection_ends(network);
 }

@@ -9,7 +9,6 @@
 #include <variant>
 #include <vector>
 
-#include "core/geometry/curve_from_points.hpp"
 #include "sumo/polyline_measures.hpp"
 #include "support/try.hpp"
 
@@ -166,14 +165,8 @@ support::Result<void, SumoError> shorten_crossed_edges(SumoNetwork& network) {
     if (lengthened_before) append_points(points, before->second.points);
     if (sources.via_shape) append_points(points, sources.via_shape->points);
     if (lengthened_after) append_points(points, after->second.points);
-    auto shape = core::polyline_through(points);
-    if (!shape) {
-      return support::fail(said_at(
-          shape.error(),
-          movement_place(network.map, network.edges[key.from_edge].lanes[key.from_lane].lane,
-                         network.edges[key.to_edge].lanes[key.to_lane].lane)));
-    }
-    sources.via_shape = std::get<core::Polyline3>(std::move(shape->shape));
+    KORVANE_TRY_ASSIGN(core::Polyline3 shape, connection_shape(network, key, points));
+    sources.via_shape = std::move(shape);
   }
   return {};
 }

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "core/geometry/curve_from_points.hpp"
 #include "export/geometry_place.hpp"
 #include "sumo/short_sections.hpp"
 #include "sumo/simple_outline.hpp"
@@ -36,6 +37,19 @@ std::string movement_place(const core::Map& map, const core::LaneId& from, const
     out += (i == 0 ? ", through " : ", ") + lane_place(map, through[i]);
   }
   return out;
+}
+
+support::Result<core::Polyline3, SumoError> connection_shape(const SumoNetwork& network,
+                                                             const ConnectionKey& key,
+                                                             std::span<const core::Point3> points) {
+  auto shape = core::polyline_through(points);
+  if (!shape) {
+    return support::fail(said_at(
+        shape.error(),
+        movement_place(network.map, network.edges[key.from_edge].lanes[key.from_lane].lane,
+                       network.edges[key.to_edge].lanes[key.to_lane].lane)));
+  }
+  return std::get<core::Polyline3>(std::move(shape->shape));
 }
 
 std::string left_out_place(const EdgeNote& note) {

@@ -39,6 +39,7 @@
 #include "sumo/sumo_error.hpp"
 #include "sumo/sumo_names.hpp"
 #include "sumo/written_lanes.hpp"
+#include "support/result.hpp"
 
 namespace korvane::sumo {
 
@@ -337,6 +338,12 @@ std::string lane_place(const core::Map& map, const core::LaneId& lane);
 std::string movement_place(const core::Map& map, const core::LaneId& from, const core::LaneId& to,
                            std::span<const core::LaneId> through = {});
 std::string left_out_place(const EdgeNote& note);
+
+// The polyline through `points` as the via shape of the connection `key`; a failure names the
+// connection (movement_place).
+support::Result<core::Polyline3, SumoError> connection_shape(const SumoNetwork& network,
+                                                             const ConnectionKey& key,
+                                                             std::span<const core::Point3> points);
 
 // Whether every lane of the edge is a footway (true for an edge without lanes).
 bool footway_edge(const SumoEdge& edge);
