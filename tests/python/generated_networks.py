@@ -158,44 +158,11 @@ def _draw(rng, reach=ARM_REACH, turn=None, loops=False):
     return roads
 
 
-def _loop_roads(rng, places, arms, reach, turn, roads):
-    """At every junction, a loop road leaving it along a new arm, out 35 to 70 m and back
-    along another, and a short piece of SHORT_PIECE metres between the ends of the two arms
-    of `roads` and the loop farthest apart round the junction, across its middle from one
-    toward the other; both with LOOP_LANES lanes a direction and their two ends at that
-    junction."""
-    added = []
-    for k, (mx, my) in enumerate(places):
-        out, back = _arm(rng, arms[k], None, turn), _arm(rng, arms[k], None, turn)
-        r_out, r_back = rng.uniform(*reach), rng.uniform(*reach)
-        start = (mx + r_out * math.cos(out), my + r_out * math.sin(out))
-        end = (mx + r_back * math.cos(back), my + r_back * math.sin(back))
-        lead = rng.uniform(12, 20)
-        middle = math.atan2(math.sin(out) + math.sin(back), math.cos(out) + math.cos(back))
-        apex = rng.uniform(35, 70)
-        points = [start, (start[0] + lead * math.cos(out), start[1] + lead * math.sin(out)),
-                  (mx + apex * math.cos(middle), my + apex * math.sin(middle)),
-                  (end[0] + lead * math.cos(back), end[1] + lead * math.sin(back)), end]
-        added.append((f"loop{k}", _lanes(rng, LOOP_LANES),
-                      [(round(x, 3), round(y, 3), 0.0) for x, y in points],
-                      (("start", k), ("end", k))))
-        added.append(_short_piece(rng, (mx, my), k, roads + added, SHORT_PIECE))
-    return added
-
-
-def _one_way_loop(rng, centre, arms, reach, apart, name):
-    """A one-way road of LOOP_LANES lanes leaving the junction at `centre` along a new arm and
-    coming back along another `apart` degrees (least, most) round from it, out 35 to 70 m."""
+def _loop_points(rng, centre, out, back, reach):
+    """The points of a loop leaving the junction at `centre` along heading `out` and coming back
+    along `back`: its ends `reach` (least, most) from the centre, a lead of 12 to 20 m straight
+    out of each, and its apex 35 to 70 m out between the two headings."""
     mx, my = centre
-    for _ in range(50):
-        out = rng.uniform(-math.pi, math.pi)
-        back = out + rng.choice((-1, 1)) * math.radians(rng.uniform(*apart))
-        if all(abs(math.remainder(h - t, math.tau)) > math.radians(12)
-               for h in (out, back) for t in arms):
-            break
-    else:
-        raise LookupError("no room for a loop")
-    arms += [out, back]
     r_out, r_back = rng.uniform(*reach), rng.uniform(*reach)
     start = (mx + r_out * math.cos(out), my + r_out * math.sin(out))
     end = (mx + r_back * math.cos(back), my + r_back * math.sin(back))
@@ -205,8 +172,38 @@ def _one_way_loop(rng, centre, arms, reach, apart, name):
     points = [start, (start[0] + lead * math.cos(out), start[1] + lead * math.sin(out)),
               (mx + apex * math.cos(middle), my + apex * math.sin(middle)),
               (end[0] + lead * math.cos(back), end[1] + lead * math.sin(back)), end]
-    return (name, [Lane(3.25) for _ in range(rng.randint(*LOOP_LANES))],
-            [(round(x, 3), round(y, 3), 0.0) for x, y in points])
+    return [(round(x, 3), round(y, 3), 0.0) for x, y in points]
+
+
+def _loop_roads(rng, places, arms, reach, turn, roads):
+    """At every junction, a loop road leaving it along a new arm, out 35 to 70 m and back
+    along another, and a short piece of SHORT_PIECE metres between the ends of the two arms
+    of `roads` and the loop farthest apart round the junction, across its middle from one
+    toward the other; both with LOOP_LANES lanes a direction and their two ends at that
+    junction."""
+    added = []
+    for k, (mx, my) in enumerate(places):
+        out, back = _arm(rng, arms[k], None, turn), _arm(rng, arms[k], None, turn)
+        points = _loop_points(rng, (mx, my), out, back, reach)
+        added.append((f"loop{k}", _lanes(rng, LOOP_LANES), points, (("start", k), ("end", k))))
+        added.append(_short_piece(rng, (mx, my), k, roads + added, SHORT_PIECE))
+    return added
+
+
+def _one_way_loop(rng, centre, arms, reach, apart, name):
+    """A one-way road of LOOP_LANES lanes leaving the junction at `centre` along a new arm and
+    coming back along another `apart` degrees (least, most) round from it, out 35 to 70 m."""
+    for _ in range(50):
+        out = rng.uniform(-math.pi, math.pi)
+        back = out + rng.choice((-1, 1)) * math.radians(rng.uniform(*apart))
+        if all(abs(math.remainder(h - t, math.tau)) > math.radians(12)
+               for h in (out, back) for t in arms):
+            break
+    else:
+        raise LookupError("no room for a loop")
+    arms += [out, back]
+    points = _loop_points(rng, centre, out, back, reach)
+    return (name, [Lane(3.25) for _ in range(rng.randint(*LOOP_LANES))], points)
 
 
 def _ring(rng, centre, arms, reach, name):
