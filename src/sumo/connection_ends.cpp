@@ -34,19 +34,6 @@ double sharpest(std::span<const core::Point3> points) {
   return turn ? turn->angle : 0.0;
 }
 
-// Where segment pq crosses the ring's side ab in plan, as a fraction of pq; none where it does
-// not (parallel sides never do).
-std::optional<double> crossing(const core::Point3& p, const core::Point3& q, const core::Point3& a,
-                               const core::Point3& b) {
-  const core::Point3 e = q - p, f = b - a;
-  const double den = core::plan_cross(e, f);
-  if (!(std::fabs(den) > 1e-15)) return std::nullopt;
-  const double t = core::plan_cross(a - p, f) / den;
-  const double u = core::plan_cross(a - p, e) / den;
-  if (t < 0 || t > 1 || u < 0 || u > 1) return std::nullopt;
-  return t;
-}
-
 // The station where netconvert ends the line at the ring (`at_end`): where the line first
 // crosses it, walking from its start; or where it starts the line there: where it last does.
 // None where the line does not cross it.
@@ -67,7 +54,7 @@ std::optional<double> crossing_at(const StationTable& table, const std::vector<c
     if (core::plan_distance(p, ring[0]) > reach + step) continue;
     std::optional<double> nearest;
     for (std::size_t r = 0; r < ring.size(); ++r) {
-      const auto t = crossing(p, q, ring[r], ring[(r + 1) % ring.size()]);
+      const auto t = plan_crossing(p, q, ring[r], ring[(r + 1) % ring.size()]);
       if (t && (!nearest || (at_end ? *t < *nearest : *t > *nearest))) nearest = t;
     }
     if (nearest) {

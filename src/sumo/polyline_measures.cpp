@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <limits>
+#include <optional>
 #include <span>
 
 #include "core/geometry/curve_from_points.hpp"
@@ -237,6 +238,17 @@ void LaneFollower::step_to(double edge_station, const core::Point3& p) {
   }
   if (best.distance < std::numeric_limits<double>::infinity()) lane_at_ = best.station;
   edge_at_ = edge_station;
+}
+
+std::optional<double> plan_crossing(const core::Point3& p, const core::Point3& q,
+                                    const core::Point3& a, const core::Point3& b) {
+  const core::Point3 e = q - p, f = b - a;
+  const double den = core::plan_cross(e, f);
+  if (!(std::fabs(den) > 1e-15)) return std::nullopt;
+  const double t = core::plan_cross(a - p, f) / den;
+  const double u = core::plan_cross(a - p, e) / den;
+  if (t < 0 || t > 1 || u < 0 || u > 1) return std::nullopt;
+  return t;
 }
 
 }  // namespace korvane::sumo

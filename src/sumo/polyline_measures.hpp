@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstddef>
+#include <optional>
 #include <vector>
 
 #include "core/errors/geometry_error.hpp"
@@ -35,6 +36,11 @@ double length_3d(const core::Polyline3& polyline);
 
 // The plan length of the polyline.
 double plan_length(const core::Polyline3& polyline);
+
+// Where segment pq crosses segment ab in plan (a side of an outline), as a fraction of pq, ends
+// touching included; none where it does not (parallel segments never do).
+std::optional<double> plan_crossing(const core::Point3& p, const core::Point3& q,
+                                    const core::Point3& a, const core::Point3& b);
 
 // Projects points onto one polyline in plan: the station (plan metres from the start) of the
 // polyline's point nearest p, the first segment winning a tie; 0 for fewer than two points.

@@ -1,6 +1,6 @@
 // The SUMO warning on lanes netconvert builds short at their nodes' outlines, read off the
 // network built without an acceleration (sumo_warnings builds it once). netconvert cuts a lane
-// where its line crosses its node's outline (connection_ends.hpp, node_cut); where an outline
+// where its line crosses its node's outline (outline_lines.hpp); where an outline
 // reaches far along a lane (a junction's connecting road lying over a road it joins, a lane
 // folding back near its end as the file has it), the lane is built that much short of the map's.
 // A lane is named where its line as built (built_lanes.hpp) is some 3 m and 5 % of its length

@@ -37,17 +37,10 @@ std::vector<double> crossings(std::span<const Point3> line, std::span<const Poin
   std::vector<double> along;
   double before = 0;
   for (std::size_t i = 0; i + 1 < line.size(); ++i) {
-    const Point3& p = line[i];
-    const Point3 e = line[i + 1] - p;
-    const double step = step_length(p, line[i + 1]);
+    const double step = step_length(line[i], line[i + 1]);
     for (std::size_t r = 0; r < ring.size(); ++r) {
-      const Point3& a = ring[r];
-      const Point3 f = ring[(r + 1) % ring.size()] - a;
-      const double den = core::plan_cross(e, f);
-      if (!(std::fabs(den) > 1e-15)) continue;
-      const double t = core::plan_cross(a - p, f) / den;
-      const double u = core::plan_cross(a - p, e) / den;
-      if (t >= 0 && t <= 1 && u >= 0 && u <= 1) along.push_back(before + t * step);
+      const auto t = plan_crossing(line[i], line[i + 1], ring[r], ring[(r + 1) % ring.size()]);
+      if (t) along.push_back(before + *t * step);
     }
     before += step;
   }
