@@ -120,6 +120,13 @@ TEST(SumoConnectionEnds, AShapeIsCutWhereItPassesItsLanesEnds) {
        {{9.9, 0.3, 0}, {11, 0.6, 0}, {11.8, 1.6, 0}, {11, 2.9, 0}, {10.1, 3.2, 0}},
        "10.000,0.000,0.000 10.000,0.327,0.000 11.000,0.600,0.000 11.800,1.600,0.000 "
        "11.000,2.900,0.000 10.100,3.200,0.000 10.000,3.200,0.000"},
+      // A tight U-turn, b starting 1 m beside a's end and heading back, whose shape starts and
+      // ends 0.5 m back along both lanes: pinned at both ends at once.
+      {"a tight U-turn starting and ending back along its lanes", east,
+       {{10, 1, 0}, {-20, 1, 0}},
+       {{9.5, 0, 0}, {11, 0, 0}, {11.5, 0.5, 0}, {11, 1, 0}, {9.5, 1, 0}},
+       "10.000,0.000,0.000 11.000,0.000,0.000 11.500,0.500,0.000 11.000,1.000,0.000 "
+       "10.000,1.000,0.000"},
       // A shape starting 3 m on past a's end, heading back beside it: left unpinned, a car
       // would jump 3 m; joined straight on, it would turn back at its start.
       {"starting ahead of its lane's end and heading back past it", east, north,
