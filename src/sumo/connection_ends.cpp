@@ -6,11 +6,14 @@
 #include <map>
 #include <optional>
 #include <span>
+#include <string>
 #include <utility>
 #include <vector>
 
 #include "core/geometry/line_turns.hpp"
 #include "export/lane_line.hpp"
+#include "export/shape_folds.hpp"
+#include "sumo/outline_lines.hpp"
 #include "sumo/polyline_measures.hpp"
 #include "support/try.hpp"
 
@@ -102,12 +105,20 @@ std::vector<core::Point3> left_off(const SumoNetwork& network, LaneSlot slot, bo
   return line.size() >= 2 ? line : std::vector<core::Point3>{};
 }
 
-// Where netconvert ends the lane at its end node (`at_end`) or starts it at its start node, and
-// the way the lane runs there: where it cuts the lane at the node's outline, else the lane's own
-// end or start; its last or first segment. None for a lane of fewer than two points.
+const std::vector<core::Point3>& outline_of(const SumoNetwork& network, const std::string& node) {
+  static const std::vector<core::Point3> none;
+  const auto found = network.nodes.find(node);
+  return found == network.nodes.end() ? none : found->second.shape.points;
+}
+
+// Where netconvert ends the lane at its end node (`at_end`) or starts it at its start node: the
+// end of its last piece's line, or the start of its first piece's, as it builds that line between
+// the outlines of the piece's two nodes (outline_lines.hpp); and the way on from there into the
+// node: the last step of the line walked towards that place (the line's last step at its end,
+// its first step run backwards at its start). None for a lane of fewer than two points.
 struct LaneMouth {
   core::Point3 at;
-  core::Point3 way;
+  core::Point3 ahead;
 };
 
 std::optional<LaneMouth> lane_mouth(const SumoNetwork& network, LaneSlot slot, bool at_end) {
@@ -115,50 +126,74 @@ std::optional<LaneMouth> lane_mouth(const SumoNetwork& network, LaneSlot slot, b
   if (edge.pieces.empty()) return std::nullopt;
   const EdgePiece& piece = at_end ? edge.pieces.back() : edge.pieces.front();
   if (slot.lane >= piece.lane_shapes.size()) return std::nullopt;
-  const auto& points = piece.lane_shapes[slot.lane].points;
-  if (points.size() < 2) return std::nullopt;
-  LaneMouth out{at_end ? points.back() : points.front(),
-                at_end ? points.back() - points[points.size() - 2] : points[1] - points.front()};
-  if (const auto cut = cut_at_node(network, slot, at_end)) {
-    out.at = point_at_station(cut->table, cut->at);
-  }
-  return out;
+  std::vector<core::Point3> line = line_between_outlines(
+      exports::merged_line(piece.lane_shapes[slot.lane].points), outline_of(network, piece.from),
+      outline_of(network, piece.to));
+  if (line.size() < 2) return std::nullopt;
+  if (!at_end) std::reverse(line.begin(), line.end());
+  return LaneMouth{line.back(), line.back() - line[line.size() - 2]};
 }
 
-// A shape begun at the mouth of the lane it leaves: a shape starting behind the mouth, on the
-// lane or beside it (a file's connecting road starting some way back along the lane), is cut
-// where it first comes level with the mouth, the lane's way taken square there, within its
-// first half; the mouth is put before it (unless its first point lies within kPinned of it).
-// The metres taken off its start, less those put before it (negative where more are put).
-double begin_at(std::vector<core::Point3>& shape, const core::Point3& mouth,
-                const core::Point3& way) {
-  if (shape.empty() || core::distance(shape.front(), mouth) <= kPinned) return 0;
-  const auto ahead = [&](const core::Point3& p) {
-    return (p.x - mouth.x) * way.x + (p.y - mouth.y) * way.y;
-  };
-  std::size_t from = 0;
-  std::optional<core::Point3> level;
-  double taken = -core::distance(mouth, shape.front());
-  if (ahead(shape.front()) < 0) {
-    const core::Polyline3 line{shape};
-    const StationTable table = station_table(line);
-    for (std::size_t k = 1; k < shape.size() && table.stations[k - 1] <= table.length() / 2;
-         ++k) {
-      const double a = ahead(shape[k - 1]), b = ahead(shape[k]);
-      if (b < 0) continue;
-      const double t = a / (a - b);
-      level = shape[k - 1] + (shape[k] - shape[k - 1]) * t;
-      taken = table.stations[k - 1] + (table.stations[k] - table.stations[k - 1]) * t -
-              core::distance(mouth, *level);
-      from = k;
-      break;
+// A point of a shape: the index of the first of its points after it, and its plan station.
+struct ShapePoint {
+  std::size_t next = 0;
+  double station = 0;
+  core::Point3 at;
+};
+
+// The point of segment [a, b] nearest p in plan, as a fraction of the segment.
+double nearest_fraction(const core::Point3& a, const core::Point3& b, const core::Point3& p) {
+  const double dx = b.x - a.x, dy = b.y - a.y;
+  const double square = dx * dx + dy * dy;
+  if (!(square > 0)) return 0;
+  return std::clamp(((p.x - a.x) * dx + (p.y - a.y) * dy) / square, 0.0, 1.0);
+}
+
+// A shape begun at a lane's mouth: cut at its point nearest the mouth within its first half
+// (a file's connecting road may start some way back along the lane, or beside it), or, where
+// that point lies behind the mouth, at the first point on from there where the shape comes
+// abreast of it; the points before the cut are left out and the mouth put before it (unless
+// the shape's first point lies within kPinned of the mouth already). The metres taken off its
+// start, less those put before it (negative where more are put).
+double begin_at(std::vector<core::Point3>& shape, const LaneMouth& mouth) {
+  if (shape.size() < 2 || core::distance(shape.front(), mouth.at) <= kPinned) return 0;
+  const core::Polyline3 line{shape};
+  const StationTable table = station_table(line);
+  ShapePoint cut{0, 0, shape.front()};
+  double nearest = core::plan_distance(shape.front(), mouth.at);
+  for (std::size_t k = 1; k < shape.size() && table.stations[k - 1] <= table.length() / 2; ++k) {
+    const double t = nearest_fraction(shape[k - 1], shape[k], mouth.at);
+    const core::Point3 p = shape[k - 1] + (shape[k] - shape[k - 1]) * t;
+    if (const double d = core::plan_distance(p, mouth.at); d < nearest) {
+      nearest = d;
+      cut = ShapePoint{t < 1 ? k : k + 1,
+                       table.stations[k - 1] + (table.stations[k] - table.stations[k - 1]) * t, p};
     }
   }
-  std::vector<core::Point3> out{mouth};
-  if (level && core::distance(*level, mouth) >= kShapeOnePoint) out.push_back(*level);
-  for (std::size_t k = from; k < shape.size(); ++k) {
+  const auto ahead = [&](const core::Point3& p) {
+    return (p.x - mouth.at.x) * mouth.ahead.x + (p.y - mouth.at.y) * mouth.ahead.y;
+  };
+  if (ahead(cut.at) < 0) {
+    core::Point3 before = cut.at;
+    double from = cut.station;
+    for (std::size_t k = cut.next; k < shape.size(); ++k) {
+      const double a = ahead(before), b = ahead(shape[k]);
+      if (b >= 0) {
+        const double t = a / (a - b);
+        cut = ShapePoint{k, from + (table.stations[k] - from) * t,
+                         before + (shape[k] - before) * t};
+        break;
+      }
+      before = shape[k];
+      from = table.stations[k];
+    }
+  }
+  std::vector<core::Point3> out{mouth.at};
+  if (core::distance(cut.at, mouth.at) >= kShapeOnePoint) out.push_back(cut.at);
+  for (std::size_t k = cut.next; k < shape.size(); ++k) {
     if (core::distance(out.back(), shape[k]) >= kShapeOnePoint) out.push_back(shape[k]);
   }
+  const double taken = cut.station - core::distance(mouth.at, cut.at);
   shape = std::move(out);
   return taken;
 }
@@ -183,33 +218,20 @@ double node_cut(const SumoNetwork& network, LaneSlot slot, bool at_end) {
 namespace {
 
 // Every connection shape begun where netconvert ends its incoming lane and ended where it starts
-// its outgoing one (begin_at, at either end).
+// its outgoing one (begin_at, at either end; the end as the start of the shape run backwards).
 support::Result<void, SumoError> pin_connection_ends(SumoNetwork& network) {
   for (auto& [key, sources] : network.connections) {
     if (!sources.via_shape) continue;
     const auto from = lane_mouth(network, LaneSlot{key.from_edge, key.from_lane}, true);
     const auto to = lane_mouth(network, LaneSlot{key.to_edge, key.to_lane}, false);
-    const std::vector<core::Point3>& was = sources.via_shape->points;
-    // Both ends, else the one end or the other, whichever first turns the shape back nowhere
-    // it did not turn back before (a hairpin whose shape comes level with its lane's mouth only
-    // across the bend); else the shape stays.
-    const double limit = std::max(sharpest(was), kShapeTurnsBack);
-    std::vector<core::Point3> points;
-    double taken = 0;
-    for (const auto& [start, end] : {std::pair{true, true}, std::pair{true, false},
-                                    std::pair{false, true}}) {
-      points = was;
-      taken = start && from ? begin_at(points, from->at, from->way) : 0;
-      if (end && to) {
-        // The end, as the start of the shape run backwards, against the lane's way.
-        std::reverse(points.begin(), points.end());
-        begin_at(points, to->at, -to->way);
-        std::reverse(points.begin(), points.end());
-      }
-      if (!(sharpest(points) > limit)) break;
-      points = was;
+    std::vector<core::Point3> points = sources.via_shape->points;
+    const double taken = from ? begin_at(points, *from) : 0;
+    if (to) {
+      std::reverse(points.begin(), points.end());
+      begin_at(points, *to);
+      std::reverse(points.begin(), points.end());
     }
-    if (points == was) continue;
+    if (points == sources.via_shape->points) continue;
     KORVANE_TRY_ASSIGN(core::Polyline3 shape, connection_shape(network, key, points));
     if (const auto wait = network.wait_positions.find(key); wait != network.wait_positions.end()) {
       wait->second = std::max(0.0, wait->second - taken);

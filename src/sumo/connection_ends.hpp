@@ -18,16 +18,20 @@
 // (SumoNetwork::wait_positions), that place moves on with what was put before the shape.
 //
 // Last, every shape is made to start where netconvert ends its incoming lane and to end where
-// it starts its outgoing one, within a centimetre: a shape that starts behind that place (a
-// file's connecting road starting some way back along the lane it leaves) is cut where it first
-// comes level with it, within its first half (its last half at the other end), and joined
-// straight on to it, as one that starts beside or past it is, so that
-// no internal lane steps back from the lane's end to a shape's start and turns about there.
-// That comes after each way's folds are taken out (connection_search.hpp: via_shape), which
-// may move the shape's first points.
+// it starts its outgoing one, within a centimetre (that place taken from the lane's line as
+// netconvert builds it between its nodes' outlines, outline_lines.hpp): the shape is cut at its
+// point nearest that place, within its first half (its last half at the other end), its points
+// before the cut left out, and joined straight on to it; a cut that lies behind that place, as
+// the lane runs into the node, moves on to where the shape comes abreast of it. So a file's
+// connecting road starting some way back along the lane it leaves, or running on past the
+// lane it enters, gives an internal lane that neither jumps nor hooks back at its ends. That
+// comes after each way's folds are taken out (connection_search.hpp: via_shape), which may
+// move the shape's first points.
 //
 //   a lane ending at x = 10 heading east, the node's outline crossing it at x = 8.7; the
 //   connection's shape from (10, 0) on -> from (8.7, 0), (10, 0) on
+//   a lane ending at (10, 0) heading east, whose outline leaves it whole; a shape
+//   (8, 0.5) (11, 0.5) (12, 3) -> (10, 0) (10, 0.5) (11, 0.5) (12, 3)
 #pragma once
 
 #include <numbers>

@@ -9,8 +9,8 @@
 
 #include "export/shape_folds.hpp"
 #include "export/short_lanes.hpp"
+#include "sumo/outline_lines.hpp"
 #include "sumo/polyline_measures.hpp"
-#include "sumo/warnings/outline_lines.hpp"
 
 namespace korvane::sumo {
 

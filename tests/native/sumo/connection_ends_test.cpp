@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "core/geometry/line_turns.hpp"
 #include "core/map/map.hpp"
 #include "sumo/connection_ends.hpp"
 #include "sumo/files/sumo_xml.hpp"
@@ -88,6 +89,80 @@ TEST(SumoConnectionEnds, AShapeStartingBackAlongItsLaneStartsAtTheLanesEnd) {
             "12.000,2.000,0.000");
   // The wait moves back by what was taken off before it, and on by the 0.5 m step put there.
   EXPECT_NEAR(network.wait_positions.at(key), 3 - (std::hypot(0.9, 0.5) + 1) + 0.5, 1e-9);
+}
+
+TEST(SumoConnectionEnds, AShapeIsCutWhereItPassesItsLanesEnds) {
+  // a ends at (10, 0) heading east into node j (no outline of ours: netconvert builds the
+  // lanes whole); b leaves j from `b_start`. The connection's shape, a file's connecting road,
+  // starts and ends off the lanes' ends: it is cut at its point nearest each end and joined on
+  // to it, the points before the cut left out; where that point lies behind a's end, the
+  // shape is cut where it comes abreast of it instead.
+  struct Case {
+    std::string name;
+    std::vector<core::Point3> a, b, shape;
+    std::string pinned;
+  };
+  const std::vector<core::Point3> east{{0, 0, 0}, {10, 0, 0}};
+  const std::vector<core::Point3> north{{12, 2, 0}, {12, 30, 0}};
+  const Case cases[] = {
+      {"running 0.15 m on along the lane it enters: no hook back at its end", east, north,
+       {{10, 0, 0}, {11.5, 0.4, 0}, {12, 1.4, 0}, {12, 2.15, 0}},
+       "10.000,0.000,0.000 11.500,0.400,0.000 12.000,1.400,0.000 12.000,2.000,0.000"},
+      {"starting 1.5 m back beside the lane it leaves, ending 0.4 m short of the lane it enters",
+       east, north, {{8.5, 0.6, 0}, {10.5, 0.6, 0}, {12, 1.2, 0}, {12, 1.6, 0}},
+       "10.000,0.000,0.000 10.000,0.600,0.000 10.500,0.600,0.000 12.000,1.200,0.000 "
+       "12.000,1.600,0.000 12.000,2.000,0.000"},
+      // A U-turn whose shape starts 0.1 m behind a's end and beside it: the point nearest a's
+      // end lies behind it, so the shape is cut abreast of it, never starting behind the lane's
+      // end. a bends on its way, so only its last step tells the way it ends in.
+      {"a U-turn starting behind and beside its lane's end",
+       {{3, -7, 0}, {5, 0, 0}, {10, 0, 0}}, {{10, 3.2, 0}, {-20, 3.2, 0}},
+       {{9.9, 0.3, 0}, {11, 0.6, 0}, {11.8, 1.6, 0}, {11, 2.9, 0}, {10.1, 3.2, 0}},
+       "10.000,0.000,0.000 10.000,0.327,0.000 11.000,0.600,0.000 11.800,1.600,0.000 "
+       "11.000,2.900,0.000 10.100,3.200,0.000 10.000,3.200,0.000"},
+      // A tight U-turn, b starting 1 m beside a's end and heading back, whose shape starts and
+      // ends 0.5 m back along both lanes: pinned at both ends at once.
+      {"a tight U-turn starting and ending back along its lanes", east,
+       {{10, 1, 0}, {-20, 1, 0}},
+       {{9.5, 0, 0}, {11, 0, 0}, {11.5, 0.5, 0}, {11, 1, 0}, {9.5, 1, 0}},
+       "10.000,0.000,0.000 11.000,0.000,0.000 11.500,0.500,0.000 11.000,1.000,0.000 "
+       "10.000,1.000,0.000"},
+      // A shape starting 3 m on past a's end, heading back beside it: left unpinned, a car
+      // would jump 3 m; joined straight on, it would turn back at its start.
+      {"starting ahead of its lane's end and heading back past it", east, north,
+       {{13, 0.5, 0}, {9.5, 0.5, 0}, {9, 1.2, 0}, {9.5, 1.7, 0}, {12, 1.7, 0}, {12, 3, 0}},
+       "10.000,0.000,0.000 10.000,0.500,0.000 9.500,0.500,0.000 9.000,1.200,0.000 "
+       "9.500,1.700,0.000 12.000,1.700,0.000 12.000,2.000,0.000"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const core::Map map;
+    SumoNetwork network(map);
+    for (const char* node : {"w", "j", "n"}) network.nodes.emplace(node, SumoNode{});
+    network.edges.push_back(edge("a", "w", "j", c.a));
+    network.edges.push_back(edge("b", "j", "n", c.b));
+    const ConnectionKey key{0, 0, 1, 0};
+    network.connections[key].via_shape = core::Polyline3{c.shape};
+    ASSERT_TRUE(meet_connection_ends(network).ok());
+    const core::Polyline3& shape = *network.connections.at(key).via_shape;
+    EXPECT_EQ(sumo_shape_text(shape), c.pinned);
+    EXPECT_LE(core::distance(shape.points.front(), c.a.back()), 0.01);
+    EXPECT_LE(core::distance(shape.points.back(), c.b.front()), 0.01);
+    const auto turn = core::sharpest_line_turn(shape.points, 0.1);
+    EXPECT_LE(turn ? turn->angle : 0.0, kShapeTurnsBack);
+  }
+}
+
+TEST(SumoConnectionEnds, ALineCrossingAnOutlineTwiceInOneStepIsCutAtTheCrossingNearerItsNode) {
+  // One 20 m step east through a box from x = 5 to 15: netconvert ends the line where it first
+  // crosses the outline (x = 5) and starts it where it last does (x = 15); 15 m off either way.
+  const std::vector<core::Point3> box{{5, -3, 0}, {15, -3, 0}, {15, 3, 0}, {5, 3, 0}};
+  const core::Polyline3 line{{{0, 0, 0}, {20, 0, 0}}};
+  for (const bool at_end : {true, false}) {
+    const auto cut = outline_cut(line, box, at_end);
+    ASSERT_TRUE(cut.has_value()) << at_end;
+    EXPECT_NEAR(*cut, 15, 1e-9) << at_end;
+  }
 }
 
 TEST(SumoConnectionEnds, LanesBuiltFarShortAtAnOutlineAreNamed) {

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "sumo/warnings/outline_lines.hpp"
+#include "sumo/outline_lines.hpp"
 
 namespace korvane::sumo {
 namespace {

@@ -1,4 +1,4 @@
-#include "sumo/warnings/outline_lines.hpp"
+#include "sumo/outline_lines.hpp"
 
 #include <algorithm>
 #include <cmath>

@@ -1,5 +1,6 @@
 // A written lane's line as netconvert builds it between the outlines of its two nodes, for the
-// warnings that name lanes built off their length (built_lanes.hpp). netconvert takes the line
+// warnings that name lanes built off their length (warnings/built_lanes.hpp) and for where the
+// connections' shapes begin and end (connection_ends.hpp). netconvert takes the line
 // as written, its points under 0.1 m apart merged (export/shape_folds.hpp, merged_line), every
 // position rounded to the centimetre as it writes them, then:
 //
