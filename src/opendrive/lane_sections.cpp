@@ -204,7 +204,10 @@ void write_widths(const core::Lane& lane, double before, OdrOut& out) {
   const double length = written_length(lane);
   const std::vector<core::Poly3Piece> pieces =
       without_continuations(lane_width_pieces(lane).pieces, length);
-  if (before > 0) {
+  // Where the lane keeps the width it begins with, its first piece reaches back itself.
+  const bool first_reaches_back = !pieces.empty() && pieces.front().b == 0 &&
+                                  pieces.front().c == 0 && pieces.front().d == 0;
+  if (before > 0 && !first_reaches_back) {
     const double begins = core::WidthProfile::width_at(lane.width, lane.station_range.first);
     out.open("width");
     out.real("a", begins).real("b", 0).real("c", 0).real("d", 0).station("sOffset", 0);
@@ -219,7 +222,7 @@ void write_widths(const core::Lane& lane, double before, OdrOut& out) {
         .real("b", piece.b)
         .real("c", piece.c)
         .real("d", piece.d)
-        .station("sOffset", before + s_offset);
+        .station("sOffset", i == 0 && first_reaches_back ? 0.0 : before + s_offset);
     out.close();
   }
 }
@@ -268,7 +271,10 @@ void write_heights(const core::Lane& lane, double before, OdrOut& out) {
     previous = station;
     const double s_offset = station - start;
     if (covers_nothing(s_offset, length, first)) continue;
+    // Where it begins, as high as the record reaching back to the road's start says.
+    const bool reached = first && before > 0;
     first = false;
+    if (reached) continue;
     const core::InnerOuter h = core::LaneHeight::at(lane.height, station);
     out.open("height");
     out.real("inner", h.inner).real("outer", h.outer).station("sOffset", before + s_offset);

@@ -25,7 +25,7 @@ import pytest
 from lxml import etree
 
 import korvane
-from consumers import carla_lanes, pairs_not_held, written_lanes
+from consumers import carla_lanes, opendrive_checker, pairs_not_held, written_lanes  # noqa: F401
 
 WIDTH = 3.5
 LENGTH = 40.0
