@@ -233,6 +233,21 @@ def test_lane_links_join_lanes_no_farther_apart_than_the_map(tmp_path, case):
         # Here the lanes reach back to the road's start: nothing is lost, nothing named.
         assert said == set(gaps)
         assert not any("begin past it" in w or "begins past it" in w for w in m.format_warnings())
+    else:
+        # A lane reaching back would begin `d` m from the lane it is joined to: the road is
+        # written with a first section holding the centre lane alone, the movements into its
+        # lanes are said, those leaving them by its start are named.
+        leaving = {mv for mv in gaps if mv[0].startswith("lane/2/")}
+        assert said == set(gaps) - leaving and len(leaving) == n
+    if case == (2.0, 1, "successor", "RHT", "behind"):
+        assert [w for w in m.format_warnings() if "past it" in w] == [
+            "1 lane connection leaves a road by its start from a lane that begins past it, and a "
+            "reader follows a lane out of its road's start only from a lane section beginning "
+            "there; written from the road's start at the width it begins with, it would begin "
+            "farther from a lane it joins than on the map, or more than 10 m from it, which a "
+            "reader does not join, so the road is written with a first section holding the "
+            "centre lane alone, and a reader following the links does not find it: "
+            "connection/2_1/1_1"]
 
 
 # The checker is slow: a few of the table's rows.
