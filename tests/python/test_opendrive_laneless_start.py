@@ -235,10 +235,12 @@ def test_lane_links_join_lanes_no_farther_apart_than_the_map(tmp_path, case):
         assert not any("begin past it" in w or "begins past it" in w for w in m.format_warnings())
     else:
         # A lane reaching back would begin `d` m from the lane it is joined to: the road is
-        # written with a first section holding the centre lane alone, the movements into its
-        # lanes are said, those leaving them by its start are named.
+        # written with a first section holding the centre lane alone, road 1's lanes link its
+        # lanes where they begin, and the movements leaving them by its start, which a reader
+        # following road 2's links does not find, are named.
         leaving = {mv for mv in gaps if mv[0].startswith("lane/2/")}
-        assert said == set(gaps) - leaving and len(leaving) == n
+        assert said == set(gaps) and len(leaving) == n
+        assert all(named(m, *mv) for mv in leaving)
     if case == (2.0, 1, "successor", "RHT", "behind"):
         assert [w for w in m.format_warnings() if "past it" in w] == [
             "1 lane connection leaves a road by its start from a lane that begins past it, and a "
