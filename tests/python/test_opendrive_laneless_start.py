@@ -1,6 +1,6 @@
 """A road whose lanes begin past its start, joined to another road there, written back as
 OpenDRIVE: every lane link joins lane ends no farther apart than the map's movement joins them,
-placed by a small evaluator of the written XML that shares nothing with korvane's reader (a
+placed by the tests' own reader of the written XML, which shares nothing with korvane's (a
 lane 0 m wide from the road's start would lie on the reference line, metres aside of the lanes
 it is linked to); the ASAM checker finds nothing on the export it does not find on the file;
 CARLA's parser (its client wheel, offline) follows every movement the format warnings do not
@@ -26,6 +26,7 @@ from lxml import etree
 
 import korvane
 from consumers import carla_lanes, opendrive_checker, pairs_not_held, written_lanes  # noqa: F401
+from opendrive_eval import OpenDriveDoc
 
 WIDTH = 3.5
 LENGTH = 40.0
@@ -63,110 +64,61 @@ def two_roads(d: float, lanes: int, role: str, rule: str, where: str) -> str:
             f'{road1}{road2}</OpenDRIVE>')
 
 
-# --- An evaluator of the written file, apart from korvane's reader ------------------------
+# --- Lane links placed by the tests' own reader of the written file (opendrive_eval) -------
 
 
-def _poly(record, ds: float) -> float:
-    a, b, c, d = (float(record.get(k)) for k in "abcd")
-    return a + b * ds + c * ds * ds + d * ds ** 3
-
-
-def _in_force(records, s: float, key: str = "s"):
-    """The record whose start is the last at or before `s` (the first before them all)."""
-    chosen = records[0]
-    for record in records:
-        if float(record.get(key)) <= s + 1e-12:
-            chosen = record
-    return chosen
-
-
-class Road:
-    def __init__(self, element):
-        self.element = element
-        self.length = float(element.get("length"))
-        self.geometries = element.findall("planView/geometry")
-        self.offsets = element.findall("lanes/laneOffset")
-        self.sections = element.findall("lanes/laneSection")
-
-    def reference(self, s: float) -> tuple[float, float, float]:
-        g = _in_force(self.geometries, s)
-        ds = s - float(g.get("s"))
-        x, y, hdg = float(g.get("x")), float(g.get("y")), float(g.get("hdg"))
-        if g.find("line") is not None:
-            return x + ds * math.cos(hdg), y + ds * math.sin(hdg), hdg
-        arc = g.find("arc")
-        assert arc is not None, "the evaluator reads lines and arcs only"
-        k = float(arc.get("curvature"))
-        return (x + (math.sin(hdg + k * ds) - math.sin(hdg)) / k,
-                y - (math.cos(hdg + k * ds) - math.cos(hdg)) / k, hdg + k * ds)
-
-    def section_start(self, k: int) -> float:
-        return float(self.sections[k].get("s"))
-
-    def section_end(self, k: int) -> float:
-        return self.section_start(k + 1) if k + 1 < len(self.sections) else self.length
-
-    def lanes(self, k: int) -> dict[int, etree._Element]:
-        return {int(lane.get("id")): lane for lane in self.sections[k].iter("lane")}
-
-    def centre(self, k: int, number: int, s: float) -> tuple[float, float]:
-        """The middle of lane `number` of section `k` at road station `s`, in plan."""
-        lanes = self.lanes(k)
-        ds = s - self.section_start(k)
-
-        def width(i: int) -> float:
-            record = _in_force(lanes[i].findall("width"), ds, "sOffset")
-            return _poly(record, ds - float(record.get("sOffset")))
-
-        sign = 1 if number > 0 else -1
-        inside = sum(width(sign * i) for i in range(1, abs(number)))
-        offset = 0.0
-        if self.offsets:
-            record = _in_force(self.offsets, s)
-            offset = _poly(record, s - float(record.get("s")))
-        t = offset + sign * (inside + width(number) / 2)
-        x, y, hdg = self.reference(s)
-        return x - t * math.sin(hdg), y + t * math.cos(hdg)
-
-    def holding(self, contact: str) -> int:
-        """The section a lane link entering the road at `contact` finds its lane in: its last
-        at its end; at its start its first that holds a side lane (where CARLA's parser looks
-        for it past a first section holding the centre lane alone)."""
-        if contact == "end":
-            return len(self.sections) - 1
-        return next((k for k in range(len(self.sections)) if set(self.lanes(k)) - {0}), 0)
+def _holding(sections: list[etree._Element], contact: str) -> int:
+    """The section a lane link entering a road at `contact` finds its lane in: its last at its
+    end; at its start its first that holds a side lane (where CARLA's parser looks for it past
+    a first section holding the centre lane alone)."""
+    if contact == "end":
+        return len(sections) - 1
+    return next((k for k, section in enumerate(sections)
+                 if section.find("left/lane") is not None
+                 or section.find("right/lane") is not None), 0)
 
 
 def lane_links(path: pathlib.Path):
-    """Every lane link of the file between two roads, with where it places the two lane ends:
-    ((road, section, lane), (road, section, lane), gap in plan)."""
-    roads = {r.get("id"): Road(r) for r in etree.parse(str(path)).getroot().iter("road")}
+    """Every lane link of the file between two roads, with how far apart in plan it joins the
+    two lanes' ends: ((road, section, lane), (road, section, lane), gap)."""
+    text = path.read_text(encoding="utf-8")
+    doc = OpenDriveDoc(text)
+    elements = {r.get("id"): r for r in etree.fromstring(text.encode("utf-8")).iter("road")}
+
+    def centre(rid: str, k: int, number: int, s: float) -> tuple[float, float]:
+        road = doc.roads[rid]
+        return road.lane_centre(number, s, road.written_sections[k])[:2]
+
     found = []
-    for rid, road in roads.items():
-        for k in range(len(road.sections)):
-            for number, lane in road.lanes(k).items():
+    for rid, element in elements.items():
+        sections = element.findall("lanes/laneSection")
+        length = float(element.get("length"))
+        for k, section in enumerate(sections):
+            for lane in section.iter("lane"):
+                number = int(lane.get("id"))
                 for tag in ("predecessor", "successor"):
+                    at_start = tag == "predecessor"
+                    if k > 0 if at_start else k + 1 < len(sections):
+                        continue  # within the road
                     for link in lane.iterfind(f"link/{tag}"):
-                        at_start = tag == "predecessor"
-                        inner = k > 0 if at_start else k + 1 < len(road.sections)
-                        if inner:
-                            continue  # within the road
-                        s = road.section_start(k) if at_start else road.section_end(k)
-                        here = road.centre(k, number, s)
-                        target = road.element.find(f"link/{tag}")
+                        s = (float(section.get("s")) if at_start
+                             else float(sections[k + 1].get("s")) if k + 1 < len(sections)
+                             else length)
+                        target = element.find(f"link/{tag}")
                         assert target is not None and target.get("elementType") == "road", (
                             f"road {rid} lane {number}: a lane {tag} without a road link")
-                        other = roads[target.get("elementId")]
-                        contact = target.get("contactPoint")
-                        ko = other.holding(contact)
+                        oid, contact = target.get("elementId"), target.get("contactPoint")
+                        other = elements[oid]
+                        other_sections = other.findall("lanes/laneSection")
+                        ko = _holding(other_sections, contact)
                         other_number = int(link.get("id"))
-                        assert other_number in other.lanes(ko), (
+                        assert other_number in doc.roads[oid].written_sections[ko].lanes, (
                             f"road {rid} lane {number}: its {tag} {other_number} is not there")
-                        so = other.section_start(ko) if contact == "start" else other.length
-                        there = other.centre(ko, other_number, so)
-                        found.append(((rid, k, number),
-                                      (target.get("elementId"), ko, other_number),
-                                      math.dist(here, there)))
+                        so = (float(other_sections[ko].get("s")) if contact == "start"
+                              else float(other.get("length")))
+                        gap = math.dist(centre(rid, k, number, s),
+                                        centre(oid, ko, other_number, so))
+                        found.append(((rid, k, number), (oid, ko, other_number), gap))
     return found
 
 
