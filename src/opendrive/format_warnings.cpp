@@ -240,12 +240,14 @@ std::vector<std::string> opendrive_format_warnings(const core::Map& map,
     out.push_back(support::format(
         "{} a road by its start from {} that {} past it, and a reader follows a lane out of "
         "its road's start only from a lane section beginning there; written from the road's "
-        "start, {} would begin more than 10 m from a lane {} {}, which a reader does not join, "
-        "so the road is written with a first section holding the centre lane alone, and a "
-        "reader following the links does not find {}: {}",
+        "start at the width {} with, {} would begin farther from a lane {} {} than on the map, "
+        "or more than 10 m from it, which a reader does not join, so the road is written with "
+        "a first section holding the centre lane alone, and a reader following the links does "
+        "not find {}: {}",
         support::counted(past_start.size(), "lane connection leaves", "lane connections leave"),
         support::of_count(past_start.size(), "a lane", "lanes"),
         support::of_count(past_start.size(), "begins", "begin"),
+        support::of_count(past_start.size(), "it begins", "they begin"),
         support::of_count(past_start.size(), "it", "they"),
         support::of_count(past_start.size(), "it", "they"),
         support::of_count(past_start.size(), "joins", "join"),

@@ -43,7 +43,8 @@ std::string lane_ref(const RoadLinks& links, const core::Road& road, std::string
 }
 
 // How far past its written section's start the lane begins: where its road's lanes begin past
-// the road's start and are written from it (leaves_by_laneless_start), that stretch; else 0.
+// the road's start and are written from it (leaves_by_laneless_start), reaching back over that
+// stretch, its length; else 0.
 double written_before(const RoadLinks& links, const core::Road& road, const core::Lane& lane) {
   if (lane.section != 0 || !core::starts_without_lanes(road) ||
       !links.leaves_by_laneless_start(road)) {
@@ -196,14 +197,20 @@ bool covers_nothing(double s_offset, double length, bool first) {
   return !first && s_offset >= length - kEmptyRecord;
 }
 
-// The lane's widths; a lane written `before` metres before it begins is 0 m wide there.
+// The lane's widths; a lane written `before` metres before it begins is as wide there as where
+// it begins (a lane 0 m wide there would begin on the lane-offset line, where a reader joins it
+// to lanes across the road).
 void write_widths(const core::Lane& lane, double before, OdrOut& out) {
   const double length = written_length(lane);
   const std::vector<core::Poly3Piece> pieces =
       without_continuations(lane_width_pieces(lane).pieces, length);
-  if (before > 0) {
+  // Where the lane keeps the width it begins with, its first piece reaches back itself.
+  const bool first_reaches_back = !pieces.empty() && pieces.front().b == 0 &&
+                                  pieces.front().c == 0 && pieces.front().d == 0;
+  if (before > 0 && !first_reaches_back) {
+    const double begins = core::WidthProfile::width_at(lane.width, lane.station_range.first);
     out.open("width");
-    out.real("a", 0).real("b", 0).real("c", 0).real("d", 0).station("sOffset", 0);
+    out.real("a", begins).real("b", 0).real("c", 0).real("d", 0).station("sOffset", 0);
     out.close();
   }
   for (std::size_t i = 0; i < pieces.size(); ++i) {
@@ -215,7 +222,7 @@ void write_widths(const core::Lane& lane, double before, OdrOut& out) {
         .real("b", piece.b)
         .real("c", piece.c)
         .real("d", piece.d)
-        .station("sOffset", before + s_offset);
+        .station("sOffset", i == 0 && first_reaches_back ? 0.0 : before + s_offset);
     out.close();
   }
 }
@@ -264,7 +271,10 @@ void write_heights(const core::Lane& lane, double before, OdrOut& out) {
     previous = station;
     const double s_offset = station - start;
     if (covers_nothing(s_offset, length, first)) continue;
+    // Where it begins, as high as the record reaching back to the road's start says.
+    const bool reached = first && before > 0;
     first = false;
+    if (reached) continue;
     const core::InnerOuter h = core::LaneHeight::at(lane.height, station);
     out.open("height");
     out.real("inner", h.inner).real("outer", h.outer).station("sOffset", before + s_offset);

@@ -20,7 +20,10 @@ namespace korvane::opendrive {
 // one holding the centre lane alone, or, where a movement leaves its lanes by its start
 // (RoadLinks::leaves_by_laneless_start: a reader follows a lane out of its road's start only
 // from a section beginning there), its first section itself, from the road's start, each lane
-// 0 m wide up to where the map's lanes begin.
+// reaching back to it at the width it begins with, so that it begins as near to the lane ends
+// its movements there join as the map's lane does (never 0 m wide on the lane-offset line,
+// where a reader joins it to lanes across the road); where it would begin farther from one,
+// the first form.
 
 // The position among the road's written `laneSection`s of its section at `position`.
 std::size_t written_section(const RoadLinks& links, const core::Road& road,

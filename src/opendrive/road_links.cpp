@@ -23,6 +23,9 @@ using Link = std::optional<core::LinkTarget>;
 // The farthest apart a reader joins two lane ends by a movement (korvane's own reader, and the
 // corpus checks, keep none farther).
 constexpr double kFarthestMovement = 10.0;
+// How much farther apart than the map's own lanes a written lane link may join two lane ends
+// (a lane's width sampled where it begins, a reference line's bend over a laneless stretch).
+constexpr double kJoinedAsNear = 0.01;
 
 std::size_t slot(core::End end) { return end == core::End::Start ? 0 : 1; }
 
@@ -318,22 +321,45 @@ Link ordinary_link(const core::Map& map, const core::Road& road, core::End end,
   return lanes_at(road, end) ? std::nullopt : own;
 }
 
-// Whether the road, whose lanes begin past its start, can be written with them from its start,
-// 0 m wide before they begin (lane_sections.hpp): where its lanes then begin for a reader (on
-// the lane-offset line at the road's start) lies within kFarthestMovement of every lane end a
-// movement through its start joins; a reader joins no lanes farther apart.
+// Where a lane of the road's first section begins when it is written from the road's start at
+// the width it begins with (lane_sections.hpp): as far aside of the reference line at the
+// road's start as it is where it begins, beyond the lane offset there.
+std::optional<core::Point3> begins_at_road_start(const core::Map& map, const core::Road& road,
+                                                 const core::Lane& lane) {
+  const double step = map.metadata.sampling.max_segment_length;
+  const auto at_start = core::road_frame_at(road, 0, step);
+  const auto where = core::road_frame_at(road, lane.station_range.first, step);
+  const std::optional<core::Point3> begins =
+      core::lane_end_point(map, core::LaneEndpoint{lane.id, core::End::Start});
+  if (!at_start || !where || !begins) return std::nullopt;
+  const double aside = core::dot(*begins - where->origin, where->left) -
+                       core::Poly3Profile::value_at(road.lane_offset, lane.station_range.first) +
+                       core::Poly3Profile::value_at(road.lane_offset, 0);
+  return at_start->origin + at_start->left * aside;
+}
+
+// Whether the road, whose lanes begin past its start, can be written with them from its start
+// at the width they begin with (lane_sections.hpp): every lane end a movement through its start
+// joins then lies no farther, in plan, from where that lane begins for a reader than from where
+// it begins on the map (kJoinedAsNear more), and within kFarthestMovement of it, the farthest
+// apart a reader joins two lanes. A movement the map joins across the laneless stretch is then
+// joined as near, or nearer, where the reference line there runs on to the lane end it joins;
+// where it does not (the lanes it joins end where these begin, the stretch lying behind them),
+// the lanes are written where they are.
 bool lanes_written_from_start(const core::Map& map, const ConnectionIndex& connections,
                               const core::Road& road) {
   if (!core::starts_without_lanes(road)) return false;
-  const auto frame = core::road_frame_at(road, 0, map.metadata.sampling.max_segment_length);
-  if (!frame) return false;
-  const core::Point3 begins =
-      frame->origin + frame->left * core::Poly3Profile::value_at(road.lane_offset, 0);
-  const auto near = [&](const core::LaneEndpoint& other) {
-    const std::optional<core::Point3> end = core::lane_end_point(map, other);
-    return end && core::distance(*end, begins) <= kFarthestMovement;
-  };
   for (const core::Lane* lane : core::section_lanes(map, road.id, 0)) {
+    const std::optional<core::Point3> written = begins_at_road_start(map, road, *lane);
+    const std::optional<core::Point3> own =
+        core::lane_end_point(map, core::LaneEndpoint{lane->id, core::End::Start});
+    if (!written || !own) return false;
+    const auto near = [&](const core::LaneEndpoint& other) {
+      const std::optional<core::Point3> end = core::lane_end_point(map, other);
+      if (!end) return true;  // no lane: no movement to keep
+      const double gap = core::plan_distance(*written, *end);
+      return gap <= kFarthestMovement && gap <= core::plan_distance(*own, *end) + kJoinedAsNear;
+    };
     for (const core::LaneConnection* c : connections.from(*lane)) {
       if (c->from.end == core::End::Start && !near(c->to)) return false;
     }

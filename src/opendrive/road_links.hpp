@@ -91,8 +91,9 @@ class RoadLinks {
   // Whether the road, whose lanes begin past its start (core::starts_without_lanes), has a
   // movement leaving one of them by its start into another road: a reader follows a lane out of
   // its road's start only from a lane section that begins there, so its lanes are written from
-  // the road's start (lane_sections.hpp), unless they would then begin more than 10 m from a
-  // lane end a movement there joins (a reader joins none so far apart).
+  // the road's start at the width they begin with (lane_sections.hpp), unless one would then
+  // begin farther from a lane end a movement there joins than the map's lane does, or more
+  // than 10 m from it (a reader joins none so far apart).
   bool leaves_by_laneless_start(const core::Road& road) const;
   // The one road end that the movements through the road's `end` join (another road's, in the
   // end section of each), where they join one alone.

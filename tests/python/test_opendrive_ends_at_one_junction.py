@@ -422,10 +422,11 @@ def test_the_lanes_a_light_governs_on_another_road_are_named(tmp_path, reference
 
 def test_a_road_whose_lanes_start_past_its_start_is_left_by_its_start(tmp_path):
     """first_section_past_zero_both_ways.xodr: road 2's lanes start 2 m along it, and its left
-    lane leads back into road 1. Its lanes are written from its start, 0 m wide over those 2 m
-    (a reader follows a lane out of its road's start only from a section beginning there), the
-    lane links with them: the export reads back with both movements, and CARLA's parser
-    follows both."""
+    lane leads back into road 1. Its lanes are written from its start, reaching back over those
+    2 m at the width they begin with (a reader follows a lane out of its road's start only from
+    a section beginning there, and a lane 0 m wide there would lie on the reference line, 1.75 m
+    aside of road 1's lanes), the lane links with them: the export reads back with both
+    movements, and CARLA's parser follows both."""
     m = korvane.read_opendrive(repro(CONTRADICTIONS, "first_section_past_zero_both_ways.xodr"))
     assert sorted(m.connections()) == [("lane/1/0", "lane/2/0"), ("lane/2/1", "lane/1/1")]
     lost, exported = movements_lost(m, tmp_path)
@@ -439,7 +440,7 @@ def test_a_road_whose_lanes_start_past_its_start_is_left_by_its_start(tmp_path):
     for lane in sections[0].iter("lane"):
         if lane.get("id") != "0":
             assert [(float(w.get("sOffset")), float(w.get("a"))) for w in lane.iter("width")] == [
-                (0.0, 0.0), (2.0, 3.5)]
+                (0.0, 3.5)]
             assert lane.find("link/predecessor").get("id") == lane.get("id")
     pytest.importorskip("carla")
     again, output = carla_lanes(exported, walked=False)
