@@ -225,11 +225,24 @@ support::Result<void, SumoError> pin_connection_ends(SumoNetwork& network) {
     const auto from = lane_mouth(network, LaneSlot{key.from_edge, key.from_lane}, true);
     const auto to = lane_mouth(network, LaneSlot{key.to_edge, key.to_lane}, false);
     std::vector<core::Point3> points = sources.via_shape->points;
-    const double taken = from ? begin_at(points, *from) : 0;
+    // Where an end's place would still turn the shape back (a lane lying wholly within the
+    // outlines of both its nodes, where netconvert builds it elsewhere than our lines say),
+    // that end stays as it was: a hook is no end to drive.
+    const double allowed = std::max(sharpest(points), kShapeTurnsBack);
+    double taken = 0;
+    if (from) {
+      std::vector<core::Point3> pinned = points;
+      const double cut = begin_at(pinned, *from);
+      if (sharpest(pinned) <= allowed) {
+        points = std::move(pinned);
+        taken = cut;
+      }
+    }
     if (to) {
-      std::reverse(points.begin(), points.end());
-      begin_at(points, *to);
-      std::reverse(points.begin(), points.end());
+      std::vector<core::Point3> pinned(points.rbegin(), points.rend());
+      begin_at(pinned, *to);
+      std::reverse(pinned.begin(), pinned.end());
+      if (sharpest(pinned) <= allowed) points = std::move(pinned);
     }
     if (points == sources.via_shape->points) continue;
     KORVANE_TRY_ASSIGN(core::Polyline3 shape, connection_shape(network, key, points));

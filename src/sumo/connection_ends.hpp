@@ -25,6 +25,9 @@
 // the lane runs into the node, moves on to where the shape comes abreast of it. So a file's
 // connecting road starting some way back along the lane it leaves, or running on past the
 // lane it enters, gives an internal lane that neither jumps nor hooks back at its ends. That
+// An end whose place would still leave the shape turning back by more than 120° (a lane lying
+// wholly within the outlines of both its nodes, which netconvert builds elsewhere than those
+// lines say) stays as it was. That
 // comes after each way's folds are taken out (connection_search.hpp: via_shape), which may
 // move the shape's first points.
 //
