@@ -9,6 +9,7 @@ cycle, as every one of these but the square is (no junction gives a U-turn).
 
     m = USER_MAPS["roundabout"]()     # a Map that validates
     m = street(seed)
+    m = crossing("tee", (270.0,))   # one junction of a street and arms along the headings
 """
 
 from __future__ import annotations
@@ -156,11 +157,32 @@ USER_MAPS = {"roundabout": roundabout, "service_area": service_area, "campus": c
              "square": square, "hairpin": hairpin}
 
 
+def crossing(name: str, headings) -> Map:
+    """One junction of a street along +x and arms of 150 m along `headings` (degrees)."""
+    m = Map(name=name)
+    west = m.add_road(two_way(), start=(-150, 0, 0), end=(-12, 0, 0), name="west")
+    east = m.add_road(two_way(), start=(12, 0, 0), end=(150, 0, 0), name="east")
+    _junction_arms(m, "x", (0.0, 0.0), [(west, "end"), (east, "start")], headings, 12.0, 138.0,
+                   two_way)
+    m.validate()
+    return m
+
+
 def street(seed: int) -> Map:
     """A street of 2 to 5 junctions about 150 m apart along +x, each a T or a crossroads: the
     street's arms and one or two side streets of 80 to 160 m at any angle at least 35 degrees
-    from the others, 1 to 3 lanes a direction, every pair of arms joined through it."""
+    from the others, 1 to 3 lanes a direction, every pair of arms joined through it. A street
+    the map refuses (arms too close for their turns) is drawn again from the seed's own
+    stream, so a seed always gives the same street."""
     rng = random.Random(seed)
+    while True:
+        try:
+            return _street(rng, seed)
+        except ValueError:
+            continue
+
+
+def _street(rng, seed: int) -> Map:
     count = rng.randint(2, 5)
     m = Map(name=f"street{seed}")
     reach = 14.0
