@@ -15,7 +15,7 @@ import pytest
 import sumolib
 
 from consumers import SUMO_HOME, netconvert_config, read_xml
-from user_maps import USER_MAPS, crossing, street
+from user_maps import USER_MAPS, crossing, square, street
 
 ENV = {"SUMO_HOME": str(SUMO_HOME), "PATH": "/usr/bin:/bin"}
 STREET_SEEDS = range(20)
@@ -129,3 +129,24 @@ def test_trips_on_streets_without_a_cycle_start_and_end_all_over(tmp_path):
         if teleports:
             teleported[seed] = teleports
     assert teleported == {}
+
+
+@pytest.mark.parametrize("one_way, via_edges", [(True, 4), (False, 0)])
+def test_trips_through_the_via_edges_can_all_be_routed(one_way, via_edges, tmp_path):
+    # Round a one-way block every street reaches every other, every street in reaches the
+    # block and the block every street out: its four sides are the intermediate points, and
+    # trips through two of them, drawn without --validate, are all routed. Round a two-way
+    # block, the two ways round never meet (no U-turn), so there is none.
+    prefix = built(square(one_way), tmp_path)
+    via = weighted(tmp_path / f"{prefix}.safe.via.xml")
+    assert len(via) == via_edges
+    if not via:
+        return
+    assert all(e.startswith("side") for e in via)
+    subprocess.run([sys.executable, str(SUMO_HOME / "tools" / "randomTrips.py"), "-n",
+                    f"{prefix}.net.xml", "--weights-prefix", f"{prefix}.safe", "--no-validate",
+                    "--intermediate", "2", "-o", "trips.xml", "-r", "routes.xml", "-e", "200",
+                    "--seed", "1"],
+                   cwd=tmp_path, check=True, capture_output=True, env=ENV, timeout=120)
+    assert len(read_xml(tmp_path / "trips.xml").findall("trip")) == 200
+    assert len(read_xml(tmp_path / "routes.xml").findall("vehicle")) == 200

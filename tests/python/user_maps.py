@@ -102,17 +102,19 @@ def campus() -> Map:
     return m
 
 
-def square() -> Map:
+def square(one_way: bool = False) -> Map:
     """Four two-way streets round a block 200 m a side, a junction at each corner with a street
-    of 120 m out of it, away from the block."""
-    m = Map(name="square")
+    of 120 m out of it, away from the block; with `one_way`, the four round the block are one
+    lane each, anticlockwise (so every street round it reaches every other)."""
+    m = Map(name="one_way_square" if one_way else "square")
     reach, side = 10.0, 200.0
     corners = [(0.0, 0.0), (side, 0.0), (side, side), (0.0, side)]
     sides = []
     for k, (x, y) in enumerate(corners):
         nx, ny = corners[(k + 1) % 4]
         dx, dy = (nx - x) / side, (ny - y) / side
-        sides.append(m.add_road(two_way(), start=(x + reach * dx, y + reach * dy, 0),
+        sides.append(m.add_road([Lane(3.5)] if one_way else two_way(),
+                                start=(x + reach * dx, y + reach * dy, 0),
                                 end=(nx - reach * dx, ny - reach * dy, 0), name=f"side{k}"))
     for k, centre in enumerate(corners):
         out = (225.0 + 90.0 * k) % 360.0
