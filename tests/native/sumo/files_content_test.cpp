@@ -382,6 +382,9 @@ TEST(SumoEdgeWeights, TiesShortPiecesAndRoadParts) {
   n.connections[ConnectionKey{ab, 0, bc, 0}];
   EXPECT_EQ(values(n, src), (std::vector<std::string>{"100.000", "0.000", "0.000", "0.000"}));
   EXPECT_EQ(values(n, dst), (std::vector<std::string>{"0.000", "100.000", "0.000", "0.000"}));
+  // A piece of a kept edge shorter than 0.001 m weighs 0.001 (the groups weighed by the
+  // lengths of their pieces as written: de -> ef alone now).
+  n.connections.erase(ConnectionKey{de, 0, ef, 0});
   n.edges[ab].pieces[0].length = 0.0004;
   EXPECT_EQ(values(n, src)[0], "0.001");
 }
