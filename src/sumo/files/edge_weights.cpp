@@ -8,7 +8,6 @@
 #include <set>
 
 #include "sumo/network_queries.hpp"
-#include "sumo/polyline_measures.hpp"
 
 namespace korvane::sumo {
 
@@ -20,32 +19,63 @@ bool passenger_open(const SumoEdge& edge) {
   });
 }
 
-// The longest lane shape, 3-D; 0 without lanes, NaN lengths passed over.
-double edge_length(const SumoEdge& edge) {
-  double longest = 0;
-  for (const SumoLane& lane : edge.lanes) {
-    const double length = length_3d(lane.shape);
-    if (length > longest) longest = length;
-  }
-  return longest;
-}
-
-// The strongly connected groups of the movement graph, numbered in the order Tarjan's search
-// closes them (each edge visited once, from the lowest index up, its movements in ascending
-// order), so the same network always gives the same numbers.
-struct Components {
-  std::vector<std::uint64_t> of;  // edge -> component
-  std::uint64_t count = 0;
+// The written pieces in network order and the passenger movements between them: from each
+// piece of a passenger-open edge to the next (netconvert joins them at the nodes the cuts
+// make), and for every connection whose two lanes admit "passenger", from the last piece of
+// its from edge to the first piece of its to edge.
+struct PieceGraph {
+  std::vector<std::uint64_t> edge_of;  // piece -> edge
+  std::vector<double> length;          // piece -> its length, as written
+  std::vector<std::vector<std::uint64_t>> next, back;
 };
 
-Components strong_components(const std::vector<std::vector<std::uint64_t>>& next) {
+PieceGraph piece_graph(const SumoNetwork& network) {
+  const std::size_t n = network.edges.size();
+  PieceGraph graph;
+  std::vector<std::uint64_t> first(n), last(n);
+  std::vector<bool> has_pieces(n, false);
+  for (std::uint64_t e = 0; e < n; ++e) {
+    first[e] = graph.edge_of.size();
+    for (const EdgePiece& piece : network.edges[e].pieces) {
+      graph.edge_of.push_back(e);
+      graph.length.push_back(std::isnan(piece.length) ? 0.0 : piece.length);
+    }
+    has_pieces[e] = graph.edge_of.size() > first[e];
+    last[e] = graph.edge_of.size() - (has_pieces[e] ? 1 : 0);
+  }
+  const std::size_t count = graph.edge_of.size();
+  std::set<std::pair<std::uint64_t, std::uint64_t>> arcs;
+  for (std::uint64_t e = 0; e < n; ++e) {
+    if (!has_pieces[e] || !passenger_open(network.edges[e])) continue;
+    for (std::uint64_t p = first[e]; p < last[e]; ++p) arcs.emplace(p, p + 1);
+  }
+  // Only the connections: consecutive parts of one road the network does not connect have no
+  // SUMO connection either (the connection file deletes netconvert's guesses there).
+  for (const auto& [a, b] : passenger_edge_pairs(network)) {
+    if (a == b || !has_pieces[a] || !has_pieces[b]) continue;
+    arcs.emplace(last[a], first[b]);
+  }
+  graph.next.resize(count);
+  graph.back.resize(count);
+  for (const auto& [a, b] : arcs) {
+    graph.next[a].push_back(b);
+    graph.back[b].push_back(a);
+  }
+  return graph;
+}
+
+// The strongly connected group of every piece, numbered as Tarjan's search closes them (from
+// the lowest piece up, movements in ascending order), so the same network gives the same
+// numbers.
+std::vector<std::uint64_t> strong_components(const std::vector<std::vector<std::uint64_t>>& next) {
   const std::size_t n = next.size();
   constexpr std::uint64_t kUnseen = std::numeric_limits<std::uint64_t>::max();
-  Components out{std::vector<std::uint64_t>(n, kUnseen), 0};
+  std::vector<std::uint64_t> of(n, kUnseen);
+  std::uint64_t count = 0;
   std::vector<std::uint64_t> order(n, kUnseen), low(n, 0);
   std::vector<bool> on_stack(n, false);
   std::vector<std::uint64_t> stack;
-  std::vector<std::pair<std::uint64_t, std::size_t>> walk;  // (edge, next movement to try)
+  std::vector<std::pair<std::uint64_t, std::size_t>> walk;  // (piece, next movement to try)
   std::uint64_t counter = 0;
   for (std::uint64_t root = 0; root < n; ++root) {
     if (order[root] != kUnseen) continue;
@@ -76,19 +106,23 @@ Components strong_components(const std::vector<std::vector<std::uint64_t>>& next
         w = stack.back();
         stack.pop_back();
         on_stack[w] = false;
-        out.of[w] = out.count;
+        of[w] = count;
       } while (w != done);
-      ++out.count;
+      ++count;
     }
   }
-  return out;
+  return of;
 }
 
-// The components reached from `start` along `links` (start included).
-std::vector<bool> reach(const std::vector<std::vector<std::uint64_t>>& links, std::uint64_t start) {
+// The pieces reached from `starts` along `links` (the starts included).
+std::vector<bool> reach(const std::vector<std::vector<std::uint64_t>>& links,
+                        const std::vector<std::uint64_t>& starts) {
   std::vector<bool> seen(links.size(), false);
-  std::vector<std::uint64_t> todo{start};
-  seen[start] = true;
+  std::vector<std::uint64_t> todo;
+  for (const std::uint64_t s : starts) {
+    if (!seen[s]) todo.push_back(s);
+    seen[s] = true;
+  }
   while (!todo.empty()) {
     const std::uint64_t c = todo.back();
     todo.pop_back();
@@ -102,108 +136,101 @@ std::vector<bool> reach(const std::vector<std::vector<std::uint64_t>>& links, st
   return seen;
 }
 
+std::uint64_t find_root(std::vector<std::uint64_t>& parent, std::uint64_t i) {
+  while (parent[i] != i) {
+    parent[i] = parent[parent[i]];
+    i = parent[i];
+  }
+  return i;
+}
+
+// The largest connected group of pieces that take part in a movement (movements taken both
+// ways), by the length of those pieces; on a tie the group holding the lowest piece. Empty
+// where no piece takes part in one.
+std::vector<bool> main_group(const PieceGraph& graph) {
+  const std::size_t n = graph.next.size();
+  std::vector<std::uint64_t> parent(n);
+  for (std::uint64_t p = 0; p < n; ++p) parent[p] = p;
+  for (std::uint64_t a = 0; a < n; ++a) {
+    for (const std::uint64_t b : graph.next[a]) {
+      const std::uint64_t ra = find_root(parent, a), rb = find_root(parent, b);
+      parent[std::max(ra, rb)] = std::min(ra, rb);
+    }
+  }
+  const auto moves = [&](std::uint64_t p) { return !graph.next[p].empty() || !graph.back[p].empty(); };
+  std::vector<double> total(n, 0);
+  for (std::uint64_t p = 0; p < n; ++p) {
+    if (moves(p)) total[find_root(parent, p)] += graph.length[p];
+  }
+  std::optional<std::uint64_t> best;
+  for (std::uint64_t p = 0; p < n; ++p) {
+    if (!moves(p)) continue;
+    const std::uint64_t root = find_root(parent, p);
+    if (!best || total[root] > total[*best]) best = root;
+  }
+  std::vector<bool> in(n, false);
+  for (std::uint64_t p = 0; best && p < n; ++p) in[p] = moves(p) && find_root(parent, p) == *best;
+  return in;
+}
+
+// The intermediate points: a strongly connected group that every start reaches and that
+// reaches every end. Any piece with a movement in and out (a middle) lies in it, since it
+// starts a trip (so reaches the group) and ends one (so is reached by it): the group, if
+// there is one, is the group of the middles. Without middles there is none (trips run from
+// where they start straight to where they end).
+std::vector<bool> via_group(const PieceGraph& graph, const std::vector<bool>& src,
+                            const std::vector<bool>& dst) {
+  const std::size_t n = graph.next.size();
+  std::vector<bool> via(n, false);
+  std::vector<std::uint64_t> middles;
+  for (std::uint64_t p = 0; p < n; ++p) {
+    if (src[p] && dst[p]) middles.push_back(p);
+  }
+  if (middles.empty()) return via;
+  const std::vector<std::uint64_t> component = strong_components(graph.next);
+  const std::uint64_t hub = component[middles.front()];
+  if (std::any_of(middles.begin(), middles.end(),
+                  [&](std::uint64_t p) { return component[p] != hub; })) {
+    return via;
+  }
+  std::vector<std::uint64_t> own;
+  for (std::uint64_t p = 0; p < n; ++p) {
+    if (component[p] == hub) own.push_back(p);
+  }
+  const std::vector<bool> reaching = reach(graph.back, own);
+  const std::vector<bool> reached = reach(graph.next, own);
+  for (std::uint64_t p = 0; p < n; ++p) {
+    if ((src[p] && !reaching[p]) || (dst[p] && !reached[p])) return via;
+  }
+  for (const std::uint64_t p : own) via[p] = true;
+  return via;
+}
 
 }  // namespace
 
 std::vector<WeightFlags> weight_flags(const SumoNetwork& network) {
-  const std::size_t n = network.edges.size();
+  const PieceGraph graph = piece_graph(network);
+  const std::size_t n = graph.edge_of.size();
   std::vector<WeightFlags> flags(n);
-  std::vector<bool> open(n);
-  for (std::uint64_t e = 0; e < n; ++e) open[e] = passenger_open(network.edges[e]);
-  std::vector<std::vector<std::uint64_t>> next(n);
-  std::vector<bool> entered(n, false), left(n, false);
-  // Only the connections: consecutive parts of one road the network does not connect have no
-  // SUMO connection either (the connection file deletes netconvert's guesses there).
-  std::set<std::pair<std::uint64_t, std::uint64_t>> pairs;
-  for (const auto& pair : passenger_edge_pairs(network)) pairs.insert(pair);
-  for (const auto& [a, b] : pairs) {
-    if (a == b) continue;
-    next[a].push_back(b);
-    left[a] = true;
-    entered[b] = true;
-  }
-  // Edges that take part in a movement; on a map of separate roads, every open edge.
-  const bool any_movement = std::any_of(left.begin(), left.end(), [](bool x) { return x; });
-  const auto counts = [&](std::uint64_t e) { return open[e] && (!any_movement || left[e] || entered[e]); };
-
-  const Components components = strong_components(next);
-  const std::uint64_t count = components.count;
-  std::vector<std::set<std::uint64_t>> forward_set(count), backward_set(count);
-  std::vector<std::uint64_t> first_edge(count, n);
-  std::vector<bool> candidate(count, false);
-  for (std::uint64_t e = 0; e < n; ++e) {
-    const std::uint64_t c = components.of[e];
-    candidate[c] = candidate[c] || counts(e);
-    first_edge[c] = std::min(first_edge[c], e);
-    for (const std::uint64_t f : next[e]) {
-      const std::uint64_t d = components.of[f];
-      if (d == c) continue;
-      forward_set[c].insert(d);
-      backward_set[d].insert(c);
+  const std::vector<bool> in = main_group(graph);
+  if (std::none_of(in.begin(), in.end(), [](bool x) { return x; })) {
+    // A map of separate roads, none cut into pieces: the longest passenger-open one carries
+    // trips of its own (on a tie the first).
+    std::optional<std::uint64_t> longest;
+    for (std::uint64_t p = 0; p < n; ++p) {
+      if (!passenger_open(network.edges[graph.edge_of[p]])) continue;
+      if (!longest || graph.length[p] > graph.length[*longest]) longest = p;
     }
+    if (longest) flags[*longest] = WeightFlags{true, true, true};
+    return flags;
   }
-  std::vector<std::vector<std::uint64_t>> forward(count), backward(count);
-  for (std::uint64_t c = 0; c < count; ++c) {
-    forward[c].assign(forward_set[c].begin(), forward_set[c].end());
-    backward[c].assign(backward_set[c].begin(), backward_set[c].end());
+  std::vector<bool> src(n, false), dst(n, false);
+  for (std::uint64_t p = 0; p < n; ++p) {
+    src[p] = in[p] && !graph.next[p].empty();
+    dst[p] = in[p] && !graph.back[p].empty();
   }
-  std::vector<double> lengths(n, 0);
-  for (std::uint64_t e = 0; e < n; ++e) {
-    if (counts(e)) lengths[e] = edge_length(network.edges[e]);
-  }
-
-  // Where the trips through a hub start and end: every edge from which it can be reached, and
-  // every edge it reaches. An edge that runs only into a dead end reaches no hub and starts
-  // none; an edge that only comes out of one is reached by none and ends none.
-  struct Trips {
-    std::vector<bool> sources, sinks;
-    double mass = 0;
-  };
-  const auto trips_through = [&](std::uint64_t hub) {
-    const std::vector<bool> up = reach(backward, hub);
-    const std::vector<bool> down = reach(forward, hub);
-    Trips out{std::vector<bool>(n, false), std::vector<bool>(n, false), 0};
-    const auto pick = [&](const std::vector<bool>& reached, std::vector<bool>& chosen) {
-      double all = 0;
-      for (std::uint64_t e = 0; e < n; ++e) {
-        chosen[e] = counts(e) && reached[components.of[e]];
-        if (chosen[e]) all += lengths[e];
-      }
-      return all;
-    };
-    const double from = pick(up, out.sources);
-    const double to = pick(down, out.sinks);
-    out.mass = from * to;
-    return out;
-  };
-
-  // The hub: the strongly connected group through which the greatest mass of trips runs (the
-  // length they can start on times the length they can end on); on a tie the longer group
-  // (the most room for intermediate points), then the one holding the lowest edge. Every trip
-  // from its sources to its sinks, through any of its own edges as an intermediate point, can
-  // be driven.
-  std::vector<std::uint64_t> candidates;
-  for (std::uint64_t c = 0; c < count; ++c) {
-    if (candidate[c]) candidates.push_back(c);
-  }
-  std::sort(candidates.begin(), candidates.end(),
-            [&](std::uint64_t a, std::uint64_t b) { return first_edge[a] < first_edge[b]; });
-  std::vector<double> own(count, 0);
-  for (std::uint64_t e = 0; e < n; ++e) own[components.of[e]] += lengths[e];
-  std::optional<std::uint64_t> hub;
-  Trips best;
-  for (const std::uint64_t c : candidates) {
-    Trips trips = trips_through(c);
-    const bool better = !hub || trips.mass > best.mass ||
-                        (trips.mass == best.mass && own[c] > own[*hub]);
-    if (!better) continue;
-    hub = c;
-    best = std::move(trips);
-  }
-  if (!hub) return flags;
-  for (std::uint64_t e = 0; e < n; ++e) {
-    flags[e] = WeightFlags{best.sources[e], best.sinks[e], counts(e) && components.of[e] == *hub};
-  }
+  const std::vector<bool> via = via_group(graph, src, dst);
+  for (std::uint64_t p = 0; p < n; ++p) flags[p] = WeightFlags{src[p], dst[p], via[p]};
   return flags;
 }
 
@@ -215,10 +242,11 @@ FileText write_edge_weights(const std::vector<SumoEdge>& edges,
   xml.attribute("id", interval_id);
   xml.attribute("begin", "0");
   xml.attribute("end", "1");
-  const std::size_t count = std::min(edges.size(), flags.size());
-  for (std::size_t e = 0; e < count; ++e) {
-    const bool on = weighted(flags[e]);
-    for (const EdgePiece& piece : edges[e].pieces) {
+  std::size_t at = 0;
+  for (const SumoEdge& edge : edges) {
+    for (const EdgePiece& piece : edge.pieces) {
+      const bool on = at < flags.size() && weighted(flags[at]);
+      ++at;
       const double value = !on ? 0.0 : std::isnan(piece.length) || piece.length < 0.001
                                            ? 0.001
                                            : piece.length;

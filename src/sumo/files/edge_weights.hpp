@@ -1,17 +1,20 @@
 // The edge-weight files for trip generation ("src", "dst", "via"): every written piece weighs
-// its length where its edge can start (src), end (dst) or be an intermediate point of (via) a
-// trip the network can drive, else 0.
+// its length where it may start (src), end (dst) or be an intermediate point of (via) a trip,
+// else 0.
 //
-// The movements are the connections whose two lanes admit "passenger": consecutive parts of
+// The movements are the connections whose two lanes admit "passenger" (consecutive parts of
 // one road the network does not connect are not joined in SUMO either, since the connection
-// file deletes the connections netconvert would guess there. Over the directed graph they make,
-// the hub is the strongly connected group through which the greatest mass of trips runs.
-// Trips start on every edge from which the hub can be reached and end on every edge it
-// reaches, so they start and end all over the network (an edge that runs only into a dead end
-// starts none); the hub's own edges are the intermediate points. So every trip drawn from the
-// src weights to the dst weights (through the via weights) can be driven, and no U-turn the
-// network forbids is ever needed. The edges of a movement count; on a map of separate roads,
-// every passenger-open edge, and the hub is the longest, a trip along it its own.
+// file deletes the connections netconvert would guess there) and the joins between the pieces
+// of a passenger-open edge. In the largest connected group of pieces (movements taken both
+// ways, measured by the length of its pieces), trips start on every piece with a movement out
+// and end on every piece with a movement in, whatever cycles the network has: on a network
+// without cycles too they start and end all over it. A start and an end drawn apart need not
+// be joined by a route (a trip into a street and back out of it needs a U-turn the network
+// may not have): randomTrips.py's --validate keeps only the trips duarouter can route.
+// The via pieces are a strongly connected group that every start reaches and that reaches
+// every end, so a trip through any number of them can be driven; where there is no such
+// group (on a network without cycles, mostly) every via weight is 0. On a map of separate
+// roads, the longest passenger-open one carries trips of its own.
 //
 // The files carry no schema attributes: SUMO's meandata schema declares neither the root
 // `edgedata` nor a `value`, so a reader that validates would refuse them; without a schema
@@ -28,7 +31,8 @@
 
 namespace korvane::sumo {
 
-// (src, dst, via) of every edge, in edge order: all clear on an edge no trip can use.
+// (src, dst, via) of every written piece, in network order (the edges in order, each edge's
+// pieces in order): all clear on a piece no trip can use.
 struct WeightFlags {
   bool src = false;
   bool dst = false;
@@ -39,7 +43,7 @@ struct WeightFlags {
 std::vector<WeightFlags> weight_flags(const SumoNetwork& network);
 
 // One file: interval `interval_id` from 0 to 1, one `edge` row per piece of every edge: its
-// length (at least 0.001) where `weighted` holds for its edge's flags, else 0.
+// length (at least 0.001) where `weighted` holds for the piece's flags, else 0.
 FileText write_edge_weights(const std::vector<SumoEdge>& edges,
                             const std::vector<WeightFlags>& flags, std::string_view interval_id,
                             const std::function<bool(const WeightFlags&)>& weighted);

@@ -241,67 +241,110 @@ bool src(const WeightFlags& f) { return f.src; }
 bool dst(const WeightFlags& f) { return f.dst; }
 bool via(const WeightFlags& f) { return f.via; }
 
-TEST(SumoEdgeWeights, TripsStartWhereverTheHubIsReachedAndEndWhereverItReaches) {
+// A street through b and c (two-way, no U-turn) with side roads: a network without a cycle.
+// Every piece with a movement out starts trips and every piece with a movement in ends them,
+// the side road a-b cut in two (its first piece reaches the second); no group of pieces is
+// reached by every start, so no piece is an intermediate point. The footway is in no movement.
+TEST(SumoEdgeWeights, TripsStartAndEndAllOverANetworkWithoutCycles) {
+  Net net;
+  SumoNetwork& n = net.network;
+  add_plain_node(n, "d", {300, 0, 0});
+  add_plain_node(n, "s", {100, -100, 0});
+  add_plain_node(n, "t", {200, 100, 0});
+  const std::uint64_t ab = net.edge("ab", "a", "b", 1, {0.5});  // 100 m in two pieces
+  const std::uint64_t bc = net.edge("bc", "b", "c");
+  const std::uint64_t cb = net.edge("cb", "c", "b");
+  const std::uint64_t cd = net.edge("cd", "c", "d");
+  const std::uint64_t dc = net.edge("dc", "d", "c");
+  const std::uint64_t ba = net.edge("ba", "b", "a");
+  const std::uint64_t sb = net.edge("sb", "s", "b");
+  const std::uint64_t ct = net.edge("ct", "c", "t");
+  const std::uint64_t walk = net.edge("walk", "b", "c");
+  n.edges[walk].lanes[0].permission = {LanePermission::Kind::Allow, "pedestrian"};
+  for (const auto& [from, to] : std::vector<std::pair<std::uint64_t, std::uint64_t>>{
+           {ab, bc}, {sb, bc}, {sb, ba}, {cb, ba}, {bc, cd}, {bc, ct}, {dc, cb}, {dc, ct},
+           {ab, walk}}) {
+    n.connections[ConnectionKey{from, 0, to, 0}];
+  }
+  // Rows: ab (two pieces), bc, cb, cd, dc, ba, sb, ct, walk.
+  EXPECT_EQ(values(n, src), (std::vector<std::string>{"50.000", "50.000", "100.000", "100.000",
+                                                      "0.000", "100.000", "0.000", "100.000",
+                                                      "0.000", "0.000"}));
+  EXPECT_EQ(values(n, dst), (std::vector<std::string>{"0.000", "50.000", "100.000", "100.000",
+                                                      "100.000", "0.000", "100.000", "0.000",
+                                                      "100.000", "0.000"}));
+  EXPECT_EQ(values(n, via), std::vector<std::string>(10, "0.000"));
+  // A dead end cut in two: its first piece reaches the second, so starts as the second ends.
+  const std::uint64_t dead = net.edge("dead", "b", "c", 1, {0.25});
+  n.connections[ConnectionKey{sb, 0, dead, 0}];
+  const std::vector<WeightFlags> flags = weight_flags(n);
+  ASSERT_EQ(flags.size(), 12u);
+  EXPECT_EQ(flags[10], (WeightFlags{true, true, false}));
+  EXPECT_EQ(flags[11], (WeightFlags{false, true, false}));
+}
+
+// Separate networks: the chain a -> b -> c -> d (300 m) and, once connected, p -> q -> r
+// (1300 m): only the larger one's pieces are weighted.
+TEST(SumoEdgeWeights, TheLargestConnectedGroupCarriesTheTrips) {
   Net net;
   SumoNetwork& n = net.network;
   add_plain_node(n, "d", {300, 0, 0});
   add_plain_node(n, "p", {0, 500, 0});
   add_plain_node(n, "q", {1200, 500, 0});
   add_plain_node(n, "r", {1200, 600, 0});
-  const std::uint64_t ab = net.edge("ab", "a", "b", 1, {0.5});    // 100 m in two pieces
-  const std::uint64_t bc = net.edge("bc", "b", "c");              // 100 m
-  const std::uint64_t cd = net.edge("cd", "c", "d");              // 100 m
-  const std::uint64_t walk = net.edge("walk", "b", "c");
-  n.edges[walk].lanes[0].permission = {LanePermission::Kind::Allow, "pedestrian"};
-  const std::uint64_t pq = net.edge("pq", "p", "q");              // 1200 m
-  const std::uint64_t qr = net.edge("qr", "q", "r");              // 100 m
+  const std::uint64_t ab = net.edge("ab", "a", "b");
+  const std::uint64_t bc = net.edge("bc", "b", "c");
+  const std::uint64_t cd = net.edge("cd", "c", "d");
+  const std::uint64_t pq = net.edge("pq", "p", "q");  // 1200 m
+  const std::uint64_t qr = net.edge("qr", "q", "r");  // 100 m
   n.connections[ConnectionKey{ab, 0, bc, 0}];
   n.connections[ConnectionKey{bc, 0, cd, 0}];
-  n.connections[ConnectionKey{ab, 0, walk, 0}];  // a footway is in no movement
-  // pq and qr take part in no movement, so only the chain counts. Through bc run 200 m of
-  // starts times 200 m of ends (ab and cd give 100 m times 300 m): trips start on ab and bc,
-  // the edges that reach it, and end on bc and cd, the edges it reaches.
-  EXPECT_EQ(values(n, src),
-            (std::vector<std::string>{"50.000", "50.000", "100.000", "0.000", "0.000", "0.000", "0.000"}));
-  EXPECT_EQ(values(n, dst),
-            (std::vector<std::string>{"0.000", "0.000", "100.000", "100.000", "0.000", "0.000", "0.000"}));
-  EXPECT_EQ(values(n, via),
-            (std::vector<std::string>{"0.000", "0.000", "100.000", "0.000", "0.000", "0.000", "0.000"}));
-  // 1200 m of starts times 1300 m of ends against 200 m times 200 m: the second network wins.
+  EXPECT_EQ(values(n, src), (std::vector<std::string>{"100.000", "100.000", "0.000", "0.000", "0.000"}));
+  EXPECT_EQ(values(n, dst), (std::vector<std::string>{"0.000", "100.000", "100.000", "0.000", "0.000"}));
+  // The one middle piece, bc, is its own strongly connected group, which every start (ab and
+  // bc) reaches and which reaches every end (bc and cd).
+  EXPECT_EQ(values(n, via), (std::vector<std::string>{"0.000", "100.000", "0.000", "0.000", "0.000"}));
   n.connections[ConnectionKey{pq, 0, qr, 0}];
-  EXPECT_EQ(values(n, src),
-            (std::vector<std::string>{"0.000", "0.000", "0.000", "0.000", "0.000", "1200.000", "0.000"}));
-  EXPECT_EQ(values(n, dst),
-            (std::vector<std::string>{"0.000", "0.000", "0.000", "0.000", "0.000", "1200.000", "100.000"}));
-  EXPECT_EQ(weight_flags(n)[pq], (WeightFlags{true, true, true}));
-  EXPECT_EQ(weight_flags(n)[walk], (WeightFlags{}));
+  EXPECT_EQ(values(n, src), (std::vector<std::string>{"0.000", "0.000", "0.000", "1200.000", "0.000"}));
+  EXPECT_EQ(values(n, dst), (std::vector<std::string>{"0.000", "0.000", "0.000", "0.000", "100.000"}));
+  EXPECT_EQ(values(n, via), std::vector<std::string>(5, "0.000"));
 }
 
 // A one-way loop b -> c -> e -> b entered by ab and left by cx: every trip from ab or the loop
 // to the loop or cx can be driven, through any edge of the loop; ab is no end and cx no
 // start, as no movement turns back to them, and the dead end dy (entered from the loop) no
-// start, as it leads nowhere.
+// start, as it leads nowhere. Once ab is entered from za, it starts and ends trips but lies
+// outside the loop: no group is reached by every start and reaches every end (za reaches the
+// loop, the loop never reaches ab), so no piece is an intermediate point.
 TEST(SumoEdgeWeights, ALoopIsTheHubOfTheTripsThroughIt) {
   Net net;
   SumoNetwork& n = net.network;
   add_plain_node(n, "e", {150, 100, 0});
   add_plain_node(n, "x", {300, 0, 0});
   add_plain_node(n, "y", {150, 200, 0});
+  add_plain_node(n, "z", {-100, 0, 0});
   const std::uint64_t ab = net.edge("ab", "a", "b");
   const std::uint64_t bc = net.edge("bc", "b", "c");
   const std::uint64_t ce = net.edge("ce", "c", "e");
   const std::uint64_t eb = net.edge("eb", "e", "b");
   const std::uint64_t cx = net.edge("cx", "c", "x");
   const std::uint64_t ey = net.edge("ey", "e", "y");
+  const std::uint64_t za = net.edge("za", "z", "a");
   for (const auto& [from, to] : std::vector<std::pair<std::uint64_t, std::uint64_t>>{
            {ab, bc}, {bc, ce}, {ce, eb}, {eb, bc}, {bc, cx}, {ce, ey}}) {
     n.connections[ConnectionKey{from, 0, to, 0}];
   }
-  const std::vector<WeightFlags> flags = weight_flags(n);
+  std::vector<WeightFlags> flags = weight_flags(n);
   EXPECT_EQ(flags[ab], (WeightFlags{true, false, false}));
   for (const std::uint64_t loop : {bc, ce, eb}) EXPECT_EQ(flags[loop], (WeightFlags{true, true, true}));
   EXPECT_EQ(flags[cx], (WeightFlags{false, true, false}));
   EXPECT_EQ(flags[ey], (WeightFlags{false, true, false}));
+  EXPECT_EQ(flags[za], (WeightFlags{}));
+  n.connections[ConnectionKey{za, 0, ab, 0}];
+  flags = weight_flags(n);
+  EXPECT_EQ(flags[za], (WeightFlags{true, false, false}));
+  EXPECT_EQ(flags[ab], (WeightFlags{true, true, false}));
+  for (const std::uint64_t loop : {bc, ce, eb}) EXPECT_EQ(flags[loop], (WeightFlags{true, true, false}));
 }
 
 // Separate roads: no movement at all, and the longest edge carries trips of its own.
@@ -332,13 +375,16 @@ TEST(SumoEdgeWeights, TiesShortPiecesAndRoadParts) {
   n.edges[bc].road = n.edges[ab].road;
   n.connections[ConnectionKey{de, 0, ef, 0}];
   // Consecutive parts of one road without a connection are not joined (netconvert is told to
-  // guess none there): de -> ef is the one movement, through de as through ef.
+  // guess none there): de -> ef is the one movement, from de to ef.
   EXPECT_EQ(values(n, src), (std::vector<std::string>{"0.000", "0.000", "100.000", "0.000"}));
-  EXPECT_EQ(values(n, dst), (std::vector<std::string>{"0.000", "0.000", "100.000", "100.000"}));
+  EXPECT_EQ(values(n, dst), (std::vector<std::string>{"0.000", "0.000", "0.000", "100.000"}));
   // Connected, two groups of 200 m each: the one with the lower smallest index wins.
   n.connections[ConnectionKey{ab, 0, bc, 0}];
   EXPECT_EQ(values(n, src), (std::vector<std::string>{"100.000", "0.000", "0.000", "0.000"}));
-  EXPECT_EQ(values(n, dst), (std::vector<std::string>{"100.000", "100.000", "0.000", "0.000"}));
+  EXPECT_EQ(values(n, dst), (std::vector<std::string>{"0.000", "100.000", "0.000", "0.000"}));
+  // A piece of a kept edge shorter than 0.001 m weighs 0.001 (the groups weighed by the
+  // lengths of their pieces as written: de -> ef alone now).
+  n.connections.erase(ConnectionKey{de, 0, ef, 0});
   n.edges[ab].pieces[0].length = 0.0004;
   EXPECT_EQ(values(n, src)[0], "0.001");
 }
