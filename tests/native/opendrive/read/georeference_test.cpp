@@ -529,6 +529,12 @@ TEST(ReadGeoreference, EveryGeoreferenceAndOffsetNotReadIsNamed) {
         "(line 3, header)",
         "the header `<offset>` moves the map within the grid of its `<geoReference>`, and the "
         "document has none, so it is not read (line 3, offset)"}},
+      // One that only turns the map still moves it.
+      {"an offset that only turns and no georeference", "<offset hdg=\"0.2\"/>", "", 0,
+       {"the document has no `<geoReference>`, so the map is placed at latitude 0, longitude 0 "
+        "(line 3, header)",
+        "the header `<offset>` moves the map within the grid of its `<geoReference>`, and the "
+        "document has none, so it is not read (line 3, offset)"}},
       // An offset of nothing moves nothing.
       {"an offset of 0 and no georeference", "<offset x=\"0\" y=\"0\"/>", "", 0,
        {"the document has no `<geoReference>`, so the map is placed at latitude 0, longitude 0 "
