@@ -50,7 +50,9 @@ std::optional<SectionStart> SectionStarts::rounded_to(double station) const {
       starts.begin(), starts.end(), station,
       [](const SectionStart& start, double s) { return start.station < s; });
   std::optional<SectionStart> out;
-  double nearest = kRoundedStation;
+  // A millimetre as the file writes it (19.999 is as far from 20 as a millimetre, rounding
+  // aside).
+  double nearest = kRoundedStation + 1e-9;
   for (auto it = after == starts.begin() ? after : std::prev(after);
        it != starts.end() && it <= after; ++it) {
     const double apart = std::fabs(it->station - station);
