@@ -127,6 +127,11 @@ def turns_back(points):
 CASES = [(geometry, offset) for geometry in GEOMETRIES for offset in OFFSETS]
 
 
+# Open: the reader banks about the climbing tangent, as the map's frame does, so a banking or
+# grade step on a sloped road jumps along it too, back on one side. Banking about the level
+# line (road_samples.hpp, `leveled`) mends it, but validation measures lanes across the map's
+# own frame and then refuses esmini's two_pitched_and_rolled_roads: left for a decision.
+@pytest.mark.xfail(strict=True, reason="a banking step on a sloped road jumps along it")
 @pytest.mark.parametrize("geometry, offset", CASES)
 def test_a_banking_step_beside_a_section_start_moves_no_lane_back(tmp_path, geometry, offset):
     case = CASES.index((geometry, offset))

@@ -12,7 +12,6 @@
 #include "opendrive/read/context/places.hpp"
 #include "opendrive/read/geometry/elevation.hpp"
 #include "opendrive/read/lanes/joint_frames.hpp"
-#include "opendrive/read/lanes/road_samples.hpp"
 #include "support/counts.hpp"
 #include "support/format.hpp"
 #include "support/try.hpp"
@@ -109,7 +108,7 @@ support::Result<std::vector<core::Lane>, core::GeometryError> lay_out_fitting(
     if (unfit.empty()) continue;
     KORVANE_TRY_ASSIGN(core::CurveSample sample, joints.sample_at(station));
     KORVANE_TRY_ASSIGN(ends[at_start ? 0 : 1],
-                       core::road_frames_of({leveled(std::move(sample))}, road.superelevation));
+                       core::road_frames_of({std::move(sample)}, road.superelevation));
     said[at_start ? 0 : 1] = support::format(
         "road {}: its plan view turns or steps at s={}, where the lane section at s={} {}; "
         "{} laid {} the piece before that point, where the map's frame lies, {}",

@@ -276,7 +276,6 @@ Result<core::RoadFrames, GeometryError> frames_at(const FilePlan& plan,
                                                   std::span<const double> turns) {
   KORVANE_TRY(hold_to_limit(stations.size(), turns.size()));
   std::vector<core::CurveSample> samples = file_samples(plan, stations, turns);
-  for (core::CurveSample& sample : samples) sample = leveled(std::move(sample));
   return core::road_frames_of(std::move(samples), superelevation);
 }
 
