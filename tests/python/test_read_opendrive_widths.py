@@ -213,6 +213,13 @@ OFFSET_STEPS = {
                     "|".join([offset(0, 0.2), offset(30, -0.4), offset(55, -0.4, 0.01),
                               offset(95, 1.1)]),
                     [section(0, **BOTH_WAYS), section(50, **BOTH_WAYS)]), [30, 95]),
+    # The lane offset steps 0.84 m before the second section starts (as corpus/wide's
+    # m250_carla_refuses_export has it): the first section's lanes step there, the step no
+    # more the second section's than any other inside the first.
+    "lane_offset_step_before_section_start": (
+        offset_road("lane_offset_step_before_section_start", 40,
+                    offset(0, 0) + "|" + offset(15, 0.3, 0.01),
+                    [section(0, **BOTH_WAYS), section(15.8434, **BOTH_WAYS)]), [15]),
     # The banking steps from 0 to 0.1 rad at s = 37: the lanes' heights step there.
     "banking_step_mid_section": (
         offset_road("banking_step_mid_section", 60, banking(0, 0) + "|" + banking(37, 0.1),

@@ -42,11 +42,12 @@ std::vector<double> Elevation::stations_within(double from, double to) const {
 support::Result<Elevation, OpenDriveReadError> read_elevation(ReadContext& context,
                                                               const XmlElement& road,
                                                               std::string_view road_id,
-                                                              double road_end) {
+                                                              double road_end,
+                                                              const SectionStarts& sections) {
   Elevation elevation;
   KORVANE_TRY_ASSIGN(elevation.records,
                      read_profile_records(context, road.child("elevationProfile"),
-                                          kElevationRecords, road_id, road_end));
+                                          kElevationRecords, road_id, road_end, sections));
   if (elevation.records.empty()) elevation.records.push_back(ElevationRecord{});
   return elevation;
 }

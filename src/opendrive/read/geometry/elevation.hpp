@@ -8,6 +8,7 @@
 #include "opendrive/read/context/read_context.hpp"
 #include "opendrive/xml_records.hpp"
 #include "opendrive/read/context/read_error.hpp"
+#include "opendrive/read/geometry/section_steps.hpp"
 #include "support/result.hpp"
 
 namespace korvane::opendrive {
@@ -31,10 +32,12 @@ struct Elevation {
 };
 
 // The `elevation` records of the road's `elevationProfile` as profile_records.hpp reads them
-// (`road_end` where its plan view ends); one flat record at 0 when none is left.
+// (`road_end` where its plan view ends, `sections` where its lane sections start); one flat
+// record at 0 when none is left.
 support::Result<Elevation, OpenDriveReadError> read_elevation(ReadContext& context,
                                                               const XmlElement& road,
                                                               std::string_view road_id,
-                                                              double road_end);
+                                                              double road_end,
+                                                              const SectionStarts& sections);
 
 }  // namespace korvane::opendrive

@@ -20,9 +20,9 @@ namespace {
 // The profile's records as the road holds them; none, a constant 0.
 support::Result<core::Poly3Profile, OpenDriveReadError> profile_of(
     ReadContext& context, const XmlElement* parent, const ProfileKind& kind,
-    std::string_view road_id, double road_end) {
+    std::string_view road_id, double road_end, const SectionStarts& sections) {
   KORVANE_TRY_ASSIGN(std::vector<core::Poly3Piece> pieces,
-                     read_profile_records(context, parent, kind, road_id, road_end));
+                     read_profile_records(context, parent, kind, road_id, road_end, sections));
   if (pieces.empty()) return core::Poly3Profile::constant(0);
   KORVANE_TRY_ASSIGN(core::Poly3Profile profile, core::Poly3Profile::make(std::move(pieces)));
   return profile;
@@ -43,12 +43,14 @@ bool flat_shape(const XmlElement& shape) {
 }  // namespace
 
 support::Result<core::Poly3Profile, OpenDriveReadError> read_lane_offset(
-    ReadContext& context, const XmlElement& road, std::string_view road_id, double road_end) {
-  return profile_of(context, own_lanes(road), kLaneOffsetRecords, road_id, road_end);
+    ReadContext& context, const XmlElement& road, std::string_view road_id, double road_end,
+    const SectionStarts& sections) {
+  return profile_of(context, own_lanes(road), kLaneOffsetRecords, road_id, road_end, sections);
 }
 
 support::Result<core::Poly3Profile, OpenDriveReadError> read_superelevation(
-    ReadContext& context, const XmlElement& road, std::string_view road_id, double road_end) {
+    ReadContext& context, const XmlElement& road, std::string_view road_id, double road_end,
+    const SectionStarts& sections) {
   const XmlElement* lateral = road.child("lateralProfile");
   if (lateral == nullptr) return core::Poly3Profile::zero();
   const std::vector<const XmlElement*> shapes = children_named(*lateral, "shape");
@@ -60,7 +62,7 @@ support::Result<core::Poly3Profile, OpenDriveReadError> read_superelevation(
         "surface is|their surfaces are} flat across",
         element_place(road, "road"));
   }
-  return profile_of(context, lateral, kSuperelevationRecords, road_id, road_end);
+  return profile_of(context, lateral, kSuperelevationRecords, road_id, road_end, sections);
 }
 
 }  // namespace korvane::opendrive

@@ -1,6 +1,7 @@
 #include "opendrive/read/geometry/profile_records.hpp"
 
 #include <cmath>
+#include <optional>
 #include <string>
 #include <utility>
 
@@ -57,21 +58,58 @@ support::Result<void, OpenDriveReadError> check_reach(const Record& record, cons
 
 support::Result<std::vector<core::Poly3Piece>, OpenDriveReadError> read_profile_records(
     ReadContext& context, const XmlElement* parent, const ProfileKind& kind,
-    std::string_view road_id, double road_end) {
+    std::string_view road_id, double road_end, const SectionStarts& sections) {
   std::vector<core::Poly3Piece> out;
   if (parent == nullptr) return out;
-  std::vector<Record> written;
-  std::vector<double> stations;
+  std::vector<Record> all;
   for (const XmlElement* element : children_named(*parent, kind.element)) {
     KORVANE_TRY_ASSIGN(Record record, read_record(*element));
-    stations.push_back(record.piece.station);
-    written.push_back(std::move(record));
+    all.push_back(std::move(record));
+  }
+  // A record a millimetre or less past the one written after it: a converter's rounding of
+  // two records meant in the file's order, the later overriding the earlier where it starts.
+  std::vector<Record> written;
+  std::vector<double> stations;
+  for (std::size_t i = 0; i < all.size(); ++i) {
+    const double past =
+        i + 1 < all.size() ? all[i].piece.station - all[i + 1].piece.station : 0;
+    if (past > 0 && past <= kRoundedStation) {
+      context.warnings.note(
+          support::format("{{n}} `<{}>` {{record stands|records stand}} a millimetre or less "
+                          "past the record written after {{it|them}} (as converters round "
+                          "their stations), and {{is|are}} read in the file's order: "
+                          "overridden where {{it starts|they start}}, and left out",
+                          kind.element),
+          record_place(all[i], road_id));
+      continue;
+    }
+    stations.push_back(all[i].piece.station);
+    written.push_back(all[i]);
   }
   note_out_of_order(context.warnings, road_id, support::format("`<{}>` records", kind.element),
                     stations, FilePlace{parent->line, support::format("road {}", road_id)});
   std::vector<Record> records;
   records.reserve(written.size());
   for (const std::size_t i : station_order(stations)) records.push_back(written[i]);
+  // A record within a millimetre of a lane section's start is read from that start; the
+  // moves that shift the road or its lanes by more than a millimetre are named.
+  for (std::size_t i = 0; i < records.size(); ++i) {
+    core::Poly3Piece& piece = records[i].piece;
+    const std::optional<SectionStart> start = sections.rounded_to(piece.station);
+    if (!start) continue;
+    const double moved = moved_by(i > 0 ? &records[i - 1].piece : nullptr, piece, start->station) *
+                         (kind.tilts_lanes ? start->reach : 1);
+    if (moved > kNamedMove) {
+      context.warnings.note(
+          support::format("{{n}} `<{}>` {{record stands|records stand}} within a millimetre of "
+                          "where a lane section starts (as converters round their stations), "
+                          "and {{is|are}} read from that start, which moves the road's {} there "
+                          "by more than 1 mm",
+                          kind.element, kind.tilts_lanes || kind.carries_lanes ? "lanes" : "heights"),
+          record_place(records[i], road_id));
+    }
+    piece = started_at(piece, start->station);
+  }
 
   std::vector<const Record*> kept;
   for (std::size_t i = 0; i < records.size(); ++i) {

@@ -12,6 +12,12 @@
 // for the road's reader to take). Where a record starts at
 // another height or banking than the one before ends at, the step is the file's own and is
 // said in a warning with the road, the station and its size.
+//
+// As converters round their stations: a record that stands a millimetre or less past the
+// record written after it is read in the file's order (overridden where it starts, and left
+// out), and one that stands within a millimetre of a lane section's start is read from that
+// start (section_steps.hpp); each is named where it moves anything by more than a millimetre
+// (the first always, as the file's order is not its stations').
 #pragma once
 
 #include <string_view>
@@ -20,6 +26,7 @@
 #include "core/geometry/poly3_profile.hpp"
 #include "opendrive/read/context/read_context.hpp"
 #include "opendrive/read/context/read_error.hpp"
+#include "opendrive/read/geometry/section_steps.hpp"
 #include "opendrive/xml_records.hpp"
 #include "support/result.hpp"
 
@@ -39,6 +46,9 @@ struct ProfileKind {
   // Whether the records carry the lanes aside: one carrying them further than any road's
   // lanes lie leaves the road out (record_reach.hpp).
   bool carries_lanes = false;
+  // Whether the records tilt the lanes (radians): a move of the record moves them by as much
+  // times how far they reach.
+  bool tilts_lanes = false;
 };
 
 inline constexpr ProfileKind kElevationRecords{
@@ -53,13 +63,14 @@ inline constexpr ProfileKind kSuperelevationRecords{
     "before ends at, "
     "and the road is read to tilt through each such step on a stretch that ends where the "
     "record starts",
-    "rad", 1e-3};
+    "rad", 1e-3, false, true};
 inline constexpr ProfileKind kLaneOffsetRecords{"laneOffset", true, {}, {}, 0, true};
 
 // The records named `kind.element` among `parent`'s children (none without a parent), by
-// station, as above; `road_end` is where the road's plan view ends. Empty when none is left.
+// station, as above; `road_end` is where the road's plan view ends, `sections` where its lane
+// sections start. Empty when none is left.
 support::Result<std::vector<core::Poly3Piece>, OpenDriveReadError> read_profile_records(
     ReadContext& context, const XmlElement* parent, const ProfileKind& kind,
-    std::string_view road_id, double road_end);
+    std::string_view road_id, double road_end, const SectionStarts& sections);
 
 }  // namespace korvane::opendrive

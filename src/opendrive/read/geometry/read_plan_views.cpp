@@ -17,6 +17,7 @@
 #include "opendrive/read/geometry/lateral.hpp"
 #include "opendrive/read/geometry/reference_line.hpp"
 #include "opendrive/read/geometry/road_records.hpp"
+#include "opendrive/read/geometry/section_steps.hpp"
 #include "support/format.hpp"
 #include "support/try.hpp"
 
@@ -81,13 +82,16 @@ support::Result<std::optional<RoadRead>, OpenDriveReadError> read_plan_view(
   const double end = plan.end();
   KORVANE_TRY_ASSIGN(const std::optional<double> stated, optional_number(element, "length"));
   if (stated && !plan.pieces.empty()) note_stated_length(context, id, *stated, plan);
-  KORVANE_TRY_ASSIGN(read.plan.elevation, read_elevation(context, element, id, end));
+  // Profile records a converter rounded to a millimetre off a lane section's start are read
+  // from it.
+  const SectionStarts sections = section_starts(element);
+  KORVANE_TRY_ASSIGN(read.plan.elevation, read_elevation(context, element, id, end, sections));
   KORVANE_TRY_ASSIGN(std::optional<core::Curve> line,
                      read_reference_line(context, id, read.plan.elevation, plan,
                                          read.plan.pieces));
   if (!line) return leave_out(context, element, id);
   road.reference_line = std::move(*line);
-  auto lane_offset = read_lane_offset(context, element, id, end);
+  auto lane_offset = read_lane_offset(context, element, id, end, sections);
   if (!lane_offset && lane_offset.error().kind == OpenDriveReadError::Kind::RoadLeftOut) {
     const OpenDriveReadError& why = lane_offset.error();
     leave_out_road(context, road.id, id, why.place, why.text);
@@ -95,7 +99,7 @@ support::Result<std::optional<RoadRead>, OpenDriveReadError> read_plan_view(
   }
   if (!lane_offset) return support::fail(std::move(lane_offset).error());
   road.lane_offset = std::move(lane_offset).value();
-  KORVANE_TRY_ASSIGN(road.superelevation, read_superelevation(context, element, id, end));
+  KORVANE_TRY_ASSIGN(road.superelevation, read_superelevation(context, element, id, end, sections));
   KORVANE_TRY_ASSIGN(const RoadTypeRead type, read_road_type(context, element));
   road.road_type = type.type;
   road.speed_limit = type.speed_limit;

@@ -416,7 +416,10 @@ TEST(ReadGeoreference, HowTheMapIsPlacedIsSaid) {
     EXPECT_EQ(text, c.written) << c.georeference;
   }
   // Numbers that give the map no finite place: named, and the map at (0, 0) in its own metres.
+  // A scale of 5e-8 does not map a metre about the grid's origin back within a metre: no place
+  // either, though it names one (taken, the Lanelet2 export finds none for the map's points).
   for (const char* text : {"+proj=tmerc +lat_0=48.1 +lon_0=11.5 +k=1e-9 +x_0=0 +y_0=0",
+                           "+proj=tmerc +lat_0=48 +lon_0=11 +k=5e-8 +x_0=0 +y_0=0",
                            "+proj=tmerc +lat_0=48.1 +lon_0=11.5 +R=1e300"}) {
     const auto read = read_text(with_georeference(text));
     ASSERT_TRUE(read.ok());
@@ -525,6 +528,12 @@ TEST(ReadGeoreference, EveryGeoreferenceAndOffsetNotReadIsNamed) {
        {"the header has more than one `<offset>`; the first, at line 3, is read, and this one is "
         "not (line 3, offset)"}},
       {"an offset and no georeference", "<offset x=\"5\" hdg=\"0.2\"/>", "", 0,
+       {"the document has no `<geoReference>`, so the map is placed at latitude 0, longitude 0 "
+        "(line 3, header)",
+        "the header `<offset>` moves the map within the grid of its `<geoReference>`, and the "
+        "document has none, so it is not read (line 3, offset)"}},
+      // One that only turns the map still moves it.
+      {"an offset that only turns and no georeference", "<offset hdg=\"0.2\"/>", "", 0,
        {"the document has no `<geoReference>`, so the map is placed at latitude 0, longitude 0 "
         "(line 3, header)",
         "the header `<offset>` moves the map within the grid of its `<geoReference>`, and the "
