@@ -1,31 +1,12 @@
 #include "sumo/trace_lookups.hpp"
 
 #include <algorithm>
-#include <unordered_map>
 #include <utility>
 #include <vector>
 
-#include "support/fault.hpp"
+#include "sumo/governed_links.hpp"
 
 namespace korvane::sumo {
-
-namespace {
-
-// The lanes a link governed by a light counts as leaving or passing over: the lane it leaves,
-// the lanes of short sections merged into that one, and the lanes inside the junction it
-// passes over.
-std::vector<const core::LaneId*> link_lanes(const SumoNetwork& network,
-                                            const ConnectionKey& key) {
-  const SumoLane& from = network.edges[key.from_edge].lanes[key.from_lane];
-  std::vector<const core::LaneId*> out{&from.lane};
-  for (const core::LaneId& lane : from.merged) out.push_back(&lane);
-  const auto sources = network.connections.find(key);
-  KORVANE_ASSERT(sources != network.connections.end(), "a program link is a connection");
-  for (const core::LaneId& lane : sources->second.via_lanes) out.push_back(&lane);
-  return out;
-}
-
-}  // namespace
 
 std::set<ConnectionKey> light_links(const SignalProgram* program, const SumoNetwork& network,
                                     const core::ObjectId& light, bool own_lanes) {
@@ -50,21 +31,12 @@ std::set<ConnectionKey> light_links(const SignalProgram* program, const SumoNetw
 }
 
 std::set<core::ObjectId> carried_lights(const SumoNetwork& network) {
-  // Each light filed under its lanes, so that every link is looked at once.
-  std::unordered_map<core::LaneId, std::vector<const core::ObjectId*>> lights_of;
-  for (const auto& [light, lanes] : network.light_lanes) {
-    for (const core::LaneId& lane : lanes) lights_of[lane].push_back(&light);
+  std::vector<ConnectionKey> links;
+  for (const auto& [node, program] : network.programs) {
+    if (node == program.id) links.insert(links.end(), program.links.begin(), program.links.end());
   }
   std::set<core::ObjectId> carried;
-  for (const auto& [node, program] : network.programs) {
-    for (const ConnectionKey& key : program.links) {
-      for (const core::LaneId* lane : link_lanes(network, key)) {
-        const auto found = lights_of.find(*lane);
-        if (found == lights_of.end()) continue;
-        for (const core::ObjectId* light : found->second) carried.insert(*light);
-      }
-    }
-  }
+  for (const auto& [light, keys] : governed_links(network, links)) carried.insert(light);
   return carried;
 }
 
