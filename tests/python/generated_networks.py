@@ -435,9 +435,10 @@ def turn_placement(turn: float, gap: float, lanes: int) -> Map:
     return m
 
 
-def street_light_network(seed: int) -> tuple[Map, str]:
+def street_light_network(seed: int, shared: bool = True) -> tuple[Map, list[str]]:
     """The seed's street through STREET_JUNCTIONS junctions (see the module's note), built and
-    validated, and the id of the one light governing the street's lanes at all of them."""
+    validated, and the ids of the street's lights: the one governing its lanes at all of them,
+    or (not `shared`) one per junction governing the street's lanes into it."""
     rng = random.Random(seed + 400_000)
     count = rng.randint(*STREET_JUNCTIONS)
     arms = [rng.choice((3, 4, 5))]
@@ -507,9 +508,20 @@ def street_light_network(seed: int) -> tuple[Map, str]:
                     m.connect(a, b, junction=junction, ends=(ea, eb))
                 except ValueError:
                     pass  # lanes that cannot turn in the room the arms leave: left out
-    street = m.add_traffic_light(first.lane(0), end="start")
-    m.add_traffic_light_rule([street], [r.lane(i) for r in street_roads
-                                        for i in range(2 * per_way)])
+    if shared:
+        street = [m.add_traffic_light(first.lane(0), end="start")]
+        m.add_traffic_light_rule(street, [r.lane(i) for r in street_roads
+                                          for i in range(2 * per_way)])
+    else:
+        # Road k + 1 of the street (0 the one in) arrives at junction k by its backward lanes
+        # and at junction k + 1 by its forward ones.
+        street = []
+        for k in range(count):
+            lanes = ([street_roads[k].lane(i) for i in range(2 * per_way)
+                      if (i >= per_way) == (k > 0)]
+                     + [street_roads[k + 1].lane(i) for i in range(per_way)])
+            street.append(m.add_traffic_light(lanes[-1], end="start"))
+            m.add_traffic_light_rule(street[-1:], lanes)
     for road in sides:
         m.add_traffic_light_rule([m.add_traffic_light(road.lane(0), end="start")],
                                  [road.lane(0), road.lane(1)])
