@@ -31,9 +31,9 @@ struct Approach {
 // links, each the first group all of whose approaches at a place where the unit has one face
 // that one within 35 degrees of directly opposite (approaches at other places never stand in
 // each other's way), else a group of its own.
-std::vector<std::vector<Approach>> approach_groups(const std::vector<Movement>& links,
-                                                   const std::vector<std::size_t>& places,
-                                                   const std::vector<std::set<std::uint64_t>>& lit) {
+std::vector<std::vector<Approach>> approach_groups(
+    const std::vector<Movement>& links, const std::vector<std::size_t>& places,
+    const std::vector<std::set<std::uint64_t>>& lit) {
   // The from edges in order of their first links, and the unit each belongs to.
   std::vector<Approach> approaches;
   std::map<std::uint64_t, std::size_t> slot;

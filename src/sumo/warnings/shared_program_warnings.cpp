@@ -19,7 +19,9 @@ std::set<std::string> places_of(const SumoNetwork& network, std::string_view id)
   const SumoNode& node = network.nodes.find(id)->second;
   std::set<std::string> out;
   if (node.junction) out.insert(std::string(node.junction->text()));
-  for (const core::JunctionId& joined : node.joined_junctions) out.insert(std::string(joined.text()));
+  for (const core::JunctionId& joined : node.joined_junctions) {
+    out.insert(std::string(joined.text()));
+  }
   if (out.empty()) out.insert(support::format("the SUMO node {}", id));
   return out;
 }
