@@ -72,33 +72,52 @@ std::vector<std::vector<Approach>> approach_groups(
   return groups;
 }
 
-// Which links conflict (movements_conflict), worked out once for all the phases.
+// The links at each place, in link order: a link meets only those at its own junction.
+std::vector<std::vector<std::size_t>> links_by_place(const std::vector<std::size_t>& places) {
+  std::vector<std::vector<std::size_t>> out;
+  for (std::size_t i = 0; i < places.size(); ++i) {
+    if (places[i] >= out.size()) out.resize(places[i] + 1);
+    out[places[i]].push_back(i);
+  }
+  return out;
+}
+
+// Which links of one place conflict (movements_conflict), worked out once for all the phases:
+// for each link, the flag of each link at its place, in that place's order.
 std::vector<std::vector<bool>> conflicts_of(const std::vector<Movement>& links,
+                                             const std::vector<std::vector<std::size_t>>& at,
+                                             const std::vector<std::size_t>& places,
                                              core::Handedness handedness) {
-  std::vector<std::vector<bool>> out(links.size(), std::vector<bool>(links.size(), false));
+  std::vector<std::vector<bool>> out(links.size());
   for (std::size_t i = 0; i < links.size(); ++i) {
-    for (std::size_t j = i + 1; j < links.size(); ++j) {
-      out[i][j] = out[j][i] = movements_conflict(links[i], links[j], handedness);
+    const std::vector<std::size_t>& others = at[places[i]];
+    out[i].resize(others.size());
+    for (std::size_t k = 0; k < others.size(); ++k) {
+      out[i][k] = others[k] != i && movements_conflict(links[i], links[others[k]], handedness);
     }
   }
   return out;
 }
 
-char green_letter(const std::vector<Movement>& links, const std::vector<std::size_t>& places,
+char green_letter(const std::vector<Movement>& links,
+                  const std::vector<std::vector<std::size_t>>& at,
+                  const std::vector<std::size_t>& places,
                   const std::vector<std::vector<bool>>& conflicts, const std::vector<bool>& marked,
                   std::size_t i, core::Handedness handedness) {
   if (!marked[i]) return 'r';
+  // Only links across the same junction oppose, merge with or cross the link.
   bool opposed = false, yields = false;
-  for (std::size_t j = 0; j < links.size(); ++j) {
+  const std::vector<std::size_t>& others = at[places[i]];
+  for (std::size_t k = 0; k < others.size(); ++k) {
+    const std::size_t j = others[k];
     if (!marked[j] || j == i) continue;
     const bool same_edge = links[j].from_edge == links[i].from_edge;
-    // Only a stream across the same junction opposes the link.
-    opposed = opposed || (!same_edge && places[j] == places[i]);
+    opposed = opposed || !same_edge;
     // Two lanes of one edge merging both yield, as netconvert orders no zip.
     const bool merging = links[j].to_edge == links[i].to_edge &&
                          links[j].to_lane == links[i].to_lane;
     yields = yields || (same_edge && merging) ||
-             (conflicts[i][j] && !goes_first(links[i], links[j], handedness));
+             (conflicts[i][k] && !goes_first(links[i], links[j], handedness));
   }
   if (yields) return 'g';
   if (!opposed) return 'G';
@@ -142,20 +161,22 @@ SignalProgram program_of(const SumoNetwork& network, const LaneLinks& lane_links
     for (const ConnectionKey& key : keys) edges.insert(key.from_edge);
     lit.push_back(std::move(edges));
   }
-  const std::vector<std::vector<bool>> conflicts = conflicts_of(geometry, handedness);
+  const std::vector<std::vector<std::size_t>> at = links_by_place(places);
+  const std::vector<std::vector<bool>> conflicts = conflicts_of(geometry, at, places, handedness);
   const std::vector<std::vector<Approach>> groups = approach_groups(geometry, places, lit);
   const std::uint32_t green = groups.size() < 3 ? kGreenTwoGroups : kGreenManyGroups;
 
   SignalProgram program{group.nodes.front().first, std::move(links), {}};
   for (const auto& phase_group : groups) {
+    std::set<std::uint64_t> green_edges;
+    for (const Approach& a : phase_group) green_edges.insert(a.edge);
     std::vector<bool> marked(geometry.size());
     for (std::size_t i = 0; i < geometry.size(); ++i) {
-      marked[i] = std::any_of(phase_group.begin(), phase_group.end(),
-                              [&](const Approach& a) { return a.edge == geometry[i].from_edge; });
+      marked[i] = green_edges.contains(geometry[i].from_edge);
     }
     std::string green_state, yellow_state;
     for (std::size_t i = 0; i < geometry.size(); ++i) {
-      green_state += green_letter(geometry, places, conflicts, marked, i, handedness);
+      green_state += green_letter(geometry, at, places, conflicts, marked, i, handedness);
       yellow_state += marked[i] ? 'y' : 'r';
     }
     program.phases.push_back(SignalPhase{std::move(green_state), green});
