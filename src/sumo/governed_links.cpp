@@ -21,17 +21,27 @@ std::vector<const core::LaneId*> link_lanes(const SumoNetwork& network, const Co
 
 std::map<core::ObjectId, std::set<ConnectionKey>> governed_links(
     const SumoNetwork& network, const std::vector<ConnectionKey>& links) {
-  // Each light filed under its lanes, so that every link is looked at once.
-  std::unordered_map<core::LaneId, std::vector<const core::ObjectId*>> lights_of;
+  // Each light filed under its own lanes and under all its lanes, so that every link is
+  // looked at once.
+  std::unordered_map<core::LaneId, std::vector<const core::ObjectId*>> own, all;
   for (const auto& [light, lanes] : network.light_lanes) {
-    for (const core::LaneId& lane : lanes) lights_of[lane].push_back(&light);
+    for (const core::LaneId& lane : lanes) all[lane].push_back(&light);
+    if (const core::MapObject* object = network.map.objects.get(light)) {
+      for (const core::LaneId& lane : object->lanes) own[lane].push_back(&light);
+    }
   }
   std::map<core::ObjectId, std::set<ConnectionKey>> out;
   for (const ConnectionKey& key : links) {
-    for (const core::LaneId* lane : link_lanes(network, key)) {
-      const auto found = lights_of.find(*lane);
-      if (found == lights_of.end()) continue;
-      for (const core::ObjectId* light : found->second) out[*light].insert(key);
+    const std::vector<const core::LaneId*> lanes = link_lanes(network, key);
+    for (const auto* index : {&own, &all}) {
+      bool claimed = false;
+      for (const core::LaneId* lane : lanes) {
+        const auto found = index->find(*lane);
+        if (found == index->end()) continue;
+        for (const core::ObjectId* light : found->second) out[*light].insert(key);
+        claimed = true;
+      }
+      if (claimed) break;
     }
   }
   return out;

@@ -1,6 +1,7 @@
 #include "sumo/trace_lookups.hpp"
 
 #include <algorithm>
+#include <unordered_map>
 #include <utility>
 #include <vector>
 
@@ -31,12 +32,21 @@ std::set<ConnectionKey> light_links(const SignalProgram* program, const SumoNetw
 }
 
 std::set<core::ObjectId> carried_lights(const SumoNetwork& network) {
-  std::vector<ConnectionKey> links;
-  for (const auto& [node, program] : network.programs) {
-    if (node == program.id) links.insert(links.end(), program.links.begin(), program.links.end());
+  // Each light filed under its lanes, so that every link is looked at once.
+  std::unordered_map<core::LaneId, std::vector<const core::ObjectId*>> lights_of;
+  for (const auto& [light, lanes] : network.light_lanes) {
+    for (const core::LaneId& lane : lanes) lights_of[lane].push_back(&light);
   }
   std::set<core::ObjectId> carried;
-  for (const auto& [light, keys] : governed_links(network, links)) carried.insert(light);
+  for (const auto& [node, program] : network.programs) {
+    for (const ConnectionKey& key : program.links) {
+      for (const core::LaneId* lane : link_lanes(network, key)) {
+        const auto found = lights_of.find(*lane);
+        if (found == lights_of.end()) continue;
+        for (const core::ObjectId* light : found->second) carried.insert(*light);
+      }
+    }
+  }
   return carried;
 }
 
