@@ -5,12 +5,16 @@
 #include <map>
 #include <numbers>
 #include <optional>
+#include <set>
 #include <string>
 #include <string_view>
+#include <tuple>
 #include <utility>
 #include <vector>
 
+#include "sumo/governed_links.hpp"
 #include "sumo/movement_conflicts.hpp"
+#include "support/disjoint_sets.hpp"
 
 namespace korvane::sumo {
 
@@ -19,47 +23,93 @@ namespace {
 struct Approach {
   std::uint64_t edge = 0;
   double heading = 0;
+  std::size_t place = 0;  // the junction (or lone node) it enters
 };
 
-std::vector<std::vector<Approach>> approach_groups(const std::vector<Movement>& links) {
+// The approaches in phase groups. A light's approaches are one unit, green together, so that
+// it shows one colour at all its links; the units join groups in the order of their first
+// links, each the first group all of whose approaches at a place where the unit has one face
+// that one within 35 degrees of directly opposite (approaches at other places never stand in
+// each other's way), else a group of its own.
+std::vector<std::vector<Approach>> approach_groups(
+    const std::vector<Movement>& links, const std::vector<std::size_t>& places,
+    const std::vector<std::set<std::uint64_t>>& lit) {
+  // The from edges in order of their first links, and the unit each belongs to.
+  std::vector<Approach> approaches;
+  std::map<std::uint64_t, std::size_t> slot;
+  for (std::size_t i = 0; i < links.size(); ++i) {
+    if (slot.emplace(links[i].from_edge, approaches.size()).second) {
+      approaches.push_back(Approach{links[i].from_edge, links[i].approach, places[i]});
+    }
+  }
+  support::DisjointSets units(approaches.size());
+  for (const std::set<std::uint64_t>& edges : lit) {
+    for (const std::uint64_t edge : edges) units.join(slot.at(*edges.begin()), slot.at(edge));
+  }
+  std::map<std::size_t, std::vector<Approach>> members;
+  for (std::size_t i = 0; i < approaches.size(); ++i) {
+    members[units.root(i)].push_back(approaches[i]);
+  }
+  const auto facing = [](const Approach& a, const Approach& b) {
+    return a.place != b.place ||
+           std::numbers::pi - std::abs(wrap(a.heading - b.heading)) <= kFacingApproach;
+  };
   std::vector<std::vector<Approach>> groups;
-  for (const Movement& link : links) {
-    const bool grouped = std::any_of(groups.begin(), groups.end(), [&](const auto& group) {
-      return std::any_of(group.begin(), group.end(),
-                         [&](const Approach& a) { return a.edge == link.from_edge; });
-    });
-    if (grouped) continue;
-    const auto opposite = std::find_if(groups.begin(), groups.end(), [&](const auto& group) {
-      return std::all_of(group.begin(), group.end(), [&](const Approach& a) {
-        return std::numbers::pi - std::abs(wrap(link.approach - a.heading)) <= kFacingApproach;
+  // A unit's root is its first approach, so the roots come in the order of first links.
+  for (const auto& [root, unit] : members) {
+    const auto fits = std::find_if(groups.begin(), groups.end(), [&](const auto& group) {
+      return std::all_of(unit.begin(), unit.end(), [&](const Approach& a) {
+        return std::all_of(group.begin(), group.end(),
+                           [&](const Approach& b) { return facing(a, b); });
       });
     });
-    if (opposite != groups.end()) {
-      opposite->push_back(Approach{link.from_edge, link.approach});
+    if (fits != groups.end()) {
+      fits->insert(fits->end(), unit.begin(), unit.end());
     } else {
-      groups.push_back({Approach{link.from_edge, link.approach}});
+      groups.push_back(unit);
     }
   }
   return groups;
 }
 
-// Which links conflict (movements_conflict), worked out once for all the phases.
+// The links at each place, in link order: a link meets only those at its own junction.
+std::vector<std::vector<std::size_t>> links_by_place(const std::vector<std::size_t>& places) {
+  std::vector<std::vector<std::size_t>> out;
+  for (std::size_t i = 0; i < places.size(); ++i) {
+    if (places[i] >= out.size()) out.resize(places[i] + 1);
+    out[places[i]].push_back(i);
+  }
+  return out;
+}
+
+// Which links of one place conflict (movements_conflict), worked out once for all the phases:
+// for each link, the flag of each link at its place, in that place's order.
 std::vector<std::vector<bool>> conflicts_of(const std::vector<Movement>& links,
+                                             const std::vector<std::vector<std::size_t>>& at,
+                                             const std::vector<std::size_t>& places,
                                              core::Handedness handedness) {
-  std::vector<std::vector<bool>> out(links.size(), std::vector<bool>(links.size(), false));
+  std::vector<std::vector<bool>> out(links.size());
   for (std::size_t i = 0; i < links.size(); ++i) {
-    for (std::size_t j = i + 1; j < links.size(); ++j) {
-      out[i][j] = out[j][i] = movements_conflict(links[i], links[j], handedness);
+    const std::vector<std::size_t>& others = at[places[i]];
+    out[i].resize(others.size());
+    for (std::size_t k = 0; k < others.size(); ++k) {
+      out[i][k] = others[k] != i && movements_conflict(links[i], links[others[k]], handedness);
     }
   }
   return out;
 }
 
-char green_letter(const std::vector<Movement>& links, const std::vector<std::vector<bool>>& conflicts,
-                  const std::vector<bool>& marked, std::size_t i, core::Handedness handedness) {
+char green_letter(const std::vector<Movement>& links,
+                  const std::vector<std::vector<std::size_t>>& at,
+                  const std::vector<std::size_t>& places,
+                  const std::vector<std::vector<bool>>& conflicts, const std::vector<bool>& marked,
+                  std::size_t i, core::Handedness handedness) {
   if (!marked[i]) return 'r';
+  // Only links across the same junction oppose, merge with or cross the link.
   bool opposed = false, yields = false;
-  for (std::size_t j = 0; j < links.size(); ++j) {
+  const std::vector<std::size_t>& others = at[places[i]];
+  for (std::size_t k = 0; k < others.size(); ++k) {
+    const std::size_t j = others[k];
     if (!marked[j] || j == i) continue;
     const bool same_edge = links[j].from_edge == links[i].from_edge;
     opposed = opposed || !same_edge;
@@ -67,7 +117,7 @@ char green_letter(const std::vector<Movement>& links, const std::vector<std::vec
     const bool merging = links[j].to_edge == links[i].to_edge &&
                          links[j].to_lane == links[i].to_lane;
     yields = yields || (same_edge && merging) ||
-             (conflicts[i][j] && !goes_first(links[i], links[j], handedness));
+             (conflicts[i][k] && !goes_first(links[i], links[j], handedness));
   }
   if (yields) return 'g';
   if (!opposed) return 'G';
@@ -76,43 +126,57 @@ char green_letter(const std::vector<Movement>& links, const std::vector<std::vec
   return crosses_opposing_stream(turn, handedness) ? 'g' : 'G';
 }
 
-// One program for the links entering the nodes (each node's links in key order), its id the
-// first node's: the links of all of them in key order.
+// One program for the group's nodes, its id the first node's: the links of all of them in key
+// order.
 SignalProgram program_of(const SumoNetwork& network, const LaneLinks& lane_links,
-                         const std::vector<std::pair<std::string_view, std::vector<ConnectionKey>>>&
-                             nodes,
-                         core::Handedness handedness) {
-  // Each link's geometry worked out at its own node, then all in key order.
-  std::vector<std::pair<ConnectionKey, Movement>> keyed;
-  for (const auto& [node, entering] : nodes) {
+                         const ProgramGroup& group, core::Handedness handedness) {
+  // Each link's geometry worked out at its own node, then all in key order; a link's place is
+  // the junction its node stands for, else the node.
+  std::map<std::string_view, std::size_t> place_of;
+  std::vector<std::tuple<ConnectionKey, Movement, std::size_t>> keyed;
+  for (const auto& [node, entering] : group.nodes) {
+    const SumoNode& at = network.nodes.find(node)->second;
+    const std::string_view name = at.junction ? at.junction->text() : std::string_view(node);
+    const std::size_t place = place_of.emplace(name, place_of.size()).first->second;
     std::vector<Movement> found = movements_of(network, lane_links, node, entering);
     for (std::size_t i = 0; i < entering.size(); ++i) {
-      keyed.emplace_back(entering[i], std::move(found[i]));
+      keyed.emplace_back(entering[i], std::move(found[i]), place);
     }
   }
-  std::sort(keyed.begin(), keyed.end(),
-            [](const auto& a, const auto& b) { return a.first < b.first; });
+  std::sort(keyed.begin(), keyed.end(), [](const auto& a, const auto& b) {
+    return std::get<0>(a) < std::get<0>(b);
+  });
   std::vector<ConnectionKey> links;
   std::vector<Movement> geometry;
-  for (auto& [key, movement] : keyed) {
+  std::vector<std::size_t> places;
+  for (auto& [key, movement, place] : keyed) {
     links.push_back(key);
     geometry.push_back(std::move(movement));
+    places.push_back(place);
   }
-  const std::string node(nodes.front().first);
-  const std::vector<std::vector<bool>> conflicts = conflicts_of(geometry, handedness);
-  const std::vector<std::vector<Approach>> groups = approach_groups(geometry);
+  // The from edges of each light's links.
+  std::vector<std::set<std::uint64_t>> lit;
+  for (const auto& [light, keys] : group.lights) {
+    std::set<std::uint64_t> edges;
+    for (const ConnectionKey& key : keys) edges.insert(key.from_edge);
+    lit.push_back(std::move(edges));
+  }
+  const std::vector<std::vector<std::size_t>> at = links_by_place(places);
+  const std::vector<std::vector<bool>> conflicts = conflicts_of(geometry, at, places, handedness);
+  const std::vector<std::vector<Approach>> groups = approach_groups(geometry, places, lit);
   const std::uint32_t green = groups.size() < 3 ? kGreenTwoGroups : kGreenManyGroups;
 
-  SignalProgram program{node, std::move(links), {}};
-  for (const auto& group : groups) {
+  SignalProgram program{group.nodes.front().first, std::move(links), {}};
+  for (const auto& phase_group : groups) {
+    std::set<std::uint64_t> green_edges;
+    for (const Approach& a : phase_group) green_edges.insert(a.edge);
     std::vector<bool> marked(geometry.size());
     for (std::size_t i = 0; i < geometry.size(); ++i) {
-      marked[i] = std::any_of(group.begin(), group.end(),
-                              [&](const Approach& a) { return a.edge == geometry[i].from_edge; });
+      marked[i] = green_edges.contains(geometry[i].from_edge);
     }
     std::string green_state, yellow_state;
     for (std::size_t i = 0; i < geometry.size(); ++i) {
-      green_state += green_letter(geometry, conflicts, marked, i, handedness);
+      green_state += green_letter(geometry, at, places, conflicts, marked, i, handedness);
       yellow_state += marked[i] ? 'y' : 'r';
     }
     program.phases.push_back(SignalPhase{std::move(green_state), green});
@@ -127,34 +191,13 @@ SignalProgram program_of(const SumoNetwork& network, const LaneLinks& lane_links
 void build_signal_programs(SumoNetwork& network) {
   if (network.nodes.empty()) return;
   const core::Handedness handedness = network.map.metadata.handedness;
-  // The links entering each node, in key order, found in one pass.
-  std::map<std::string_view, std::vector<ConnectionKey>> entering;
-  for (const auto& [key, sources] : network.connections) {
-    entering[network.edges[key.from_edge].to].push_back(key);
-  }
-  // The signalised nodes with links, by the junction they stand for (a node of none alone):
-  // a junction written as several nodes gets one program for all of them, so that no two of
-  // its movements whose ways cross are green with priority together, whichever node each is
-  // at.
-  std::map<std::string_view, std::vector<std::pair<std::string_view, std::vector<ConnectionKey>>>>
-      groups;
-  for (const auto& [id, node] : network.nodes) {
-    if (node.kind != SumoNode::Kind::TrafficLight) continue;
-    const auto links = entering.find(id);
-    if (links == entering.end()) continue;
-    const std::string_view junction = node.junction ? node.junction->text() : std::string_view();
-    groups[junction.empty() ? std::string_view(id) : junction].emplace_back(
-        id, std::move(links->second));
-  }
   std::optional<LaneLinks> lane_links;  // made for the first node with a program
-  for (const auto& [junction, nodes] : groups) {
+  for (const ProgramGroup& group : program_groups(network)) {
     if (!lane_links) lane_links = sumo::lane_links(network);
-    const SignalProgram program = program_of(network, *lane_links, nodes, handedness);
+    const SignalProgram program = program_of(network, *lane_links, group, handedness);
     // Filed under each node it controls, its id the first's (traffic_light_file.cpp writes it
     // once).
-    for (const auto& [node, links] : nodes) {
-      network.programs.insert_or_assign(std::string(node), program);
-    }
+    for (const auto& [node, links] : group.nodes) network.programs.insert_or_assign(node, program);
   }
 }
 

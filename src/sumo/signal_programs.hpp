@@ -10,7 +10,11 @@
 // the links entering all of them, as SUMO lets one program control several nodes: it is filed
 // in SumoNetwork::programs under each of those nodes, its id the first node's, and the
 // traffic-light file writes it once; so no two of the junction's movements whose ways cross
-// are "G" together, whichever node each is at.
+// are "G" together, whichever node each is at. So do the nodes of several junctions where a
+// light governs links at more than one (governed_links.hpp): a light shows one colour at a
+// time, so the approaches a light governs, wherever they are, are green in the same phases,
+// and approaches at different junctions never keep each other out of a phase; only a stream
+// across the same junction opposes a link.
 #pragma once
 
 #include <cstdint>

@@ -1,6 +1,8 @@
 #include "sumo/sumo_trace_links.hpp"
 
 #include <set>
+#include <string>
+#include <string_view>
 #include <unordered_map>
 #include <utility>
 #include <variant>
@@ -141,6 +143,11 @@ class TraceBuilder {
         if (!claimed.contains(key)) links.insert(key);
       }
       if (one_of_several && links.empty()) continue;
+      // A program shared by several junctions' nodes is the light's once.
+      if (program && (!governed.empty() || !links.empty()) &&
+          !lights_written_.emplace(light.text(), program->id).second) {
+        continue;
+      }
       push_object_link(trace_, light,
                        governed.empty() && links.empty() ? format("node:{}", node)
                                                          : format("tls:{}", program->id),
@@ -157,10 +164,11 @@ class TraceBuilder {
 
   void light_rules() {
     for (const auto& [position, junctions] : network_.rule_junctions) {
+      std::set<std::string_view> written;  // a program shared by several junctions once
       for (const core::JunctionId& junction : junctions) {
         for (const std::string* node : nodes_of(junction)) {
           const SignalProgram* program = program_at(*node);
-          if (!program) continue;
+          if (!program || !written.insert(program->id).second) continue;
           trace_.link(core::RuleIndex{position}, format("tls:{}", program->id), LinkRel::Merged,
                       "traffic_light");
         }
@@ -287,6 +295,7 @@ class TraceBuilder {
   trace::ExportTrace trace_;
   std::unordered_map<core::JunctionId, std::vector<const std::string*>> junction_nodes_;
   std::unordered_map<ConnectionKey, LinkIndex, KeyHash> link_index_;
+  std::set<std::pair<std::string, std::string>> lights_written_;  // (light, program id)
 };
 
 }  // namespace

@@ -5,27 +5,9 @@
 #include <utility>
 #include <vector>
 
-#include "support/fault.hpp"
+#include "sumo/governed_links.hpp"
 
 namespace korvane::sumo {
-
-namespace {
-
-// The lanes a link governed by a light counts as leaving or passing over: the lane it leaves,
-// the lanes of short sections merged into that one, and the lanes inside the junction it
-// passes over.
-std::vector<const core::LaneId*> link_lanes(const SumoNetwork& network,
-                                            const ConnectionKey& key) {
-  const SumoLane& from = network.edges[key.from_edge].lanes[key.from_lane];
-  std::vector<const core::LaneId*> out{&from.lane};
-  for (const core::LaneId& lane : from.merged) out.push_back(&lane);
-  const auto sources = network.connections.find(key);
-  KORVANE_ASSERT(sources != network.connections.end(), "a program link is a connection");
-  for (const core::LaneId& lane : sources->second.via_lanes) out.push_back(&lane);
-  return out;
-}
-
-}  // namespace
 
 std::set<ConnectionKey> light_links(const SignalProgram* program, const SumoNetwork& network,
                                     const core::ObjectId& light, bool own_lanes) {

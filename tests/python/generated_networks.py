@@ -11,6 +11,7 @@ from the seed's own stream, so a seed always gives the same network.
     m, refused = signalised_network(seed)   # tight junctions, every arm signalised
     m, refused = loop_network(seed)         # the same, with roads whose two ends meet one junction
     m, refused = junction_loops_network(seed)  # one-way loops, teardrops, rings and pieces
+    m, street = street_light_network(seed)  # one light over a street through 2 to 4 junctions
 
 `signalised_network` draws tighter junctions, their arms ending 2 to 12 m from the middle and
 leaving it 30 to 150 degrees from an arm it has, with a traffic light, its rule and a stop
@@ -29,6 +30,13 @@ and coming back by the next, a teardrop coming back beside the arm it left, two 
 a one-way ring round a roundabout's island drawn as one junction; and a piece of 0.5 to 8 m
 across its middle between two of its connecting roads. Even seeds are signalised, odd ones are
 not; its tables take every seed of JUNCTION_LOOP_SEEDS.
+
+`street_light_network` draws a street through 2 to 4 junctions 35 to 90 m apart, bending up to
+30 degrees at each, the junctions of 3, 4 and 5 arms (no two neighbours alike), each side arm a
+road of its own out to a dead end; every pair of arms at a junction is joined through it with
+`connect`. One traffic light governs the street's lanes at every junction (a light per
+junction would be the user's other choice) and each side road has a light of its own; its
+tables take every seed of STREET_LIGHT_SEEDS.
 
 Each seed's map is small (a few hundred metres across) so that a table of them runs in seconds
 through a real consumer.
@@ -58,6 +66,11 @@ LOOP_SEEDS = range(40)
 LONG_PIECE = (0.5, 8.0)   # metres, junction_loops_network's pieces
 JUNCTION_LOOP_SEEDS = range(40)
 JUNCTION_LOOP_KINDS = ("loop", "teardrop", "two loops", "ring")
+STREET_JUNCTIONS = (2, 4)
+STREET_APART = (35.0, 90.0)  # metres between neighbouring junctions' middles
+STREET_BEND = 30.0          # degrees the street may turn at a junction
+STREET_REACH = (8.0, 14.0)  # metres from a junction's middle to the end of an arm
+STREET_LIGHT_SEEDS = range(24)
 
 
 def _lanes(rng, lanes=LANES) -> list:
@@ -420,3 +433,97 @@ def turn_placement(turn: float, gap: float, lanes: int) -> Map:
                    end=(x + 60 * math.cos(heading), y + 60 * math.sin(heading), 0), name="b")
     m.connect(a, b, junction=m.add_junction("j"), ends=("end", "start"))
     return m
+
+
+def street_light_network(seed: int, shared: bool = True) -> tuple[Map, list[str]]:
+    """The seed's street through STREET_JUNCTIONS junctions (see the module's note), built and
+    validated, and the ids of the street's lights: the one governing its lanes at all of them,
+    or (not `shared`) one per junction governing the street's lanes into it."""
+    rng = random.Random(seed + 400_000)
+    count = rng.randint(*STREET_JUNCTIONS)
+    arms = [rng.choice((3, 4, 5))]
+    while len(arms) < count:
+        arms.append(rng.choice([n for n in (3, 4, 5) if n != arms[-1]]))
+    width = round(rng.uniform(3.0, 3.6), 2)
+    per_way = rng.randint(1, 2)
+    street_lanes = lambda: ([Lane(width, "backward") for _ in range(per_way)]
+                            + [Lane(width) for _ in range(per_way)])
+    side_lanes = lambda: [Lane(3.25, "backward"), Lane(3.25)]
+    # The junctions' middles and the street's heading into and out of each.
+    heading = rng.uniform(-math.pi, math.pi)
+    middles, ins, outs = [(0.0, 0.0)], [], []
+    for k in range(count):
+        ins.append(heading)
+        if k > 0:
+            heading += math.radians(rng.uniform(-STREET_BEND, STREET_BEND))
+        outs.append(heading)
+        if k + 1 < count:
+            apart = rng.uniform(*STREET_APART)
+            x, y = middles[-1]
+            middles.append((x + apart * math.cos(heading), y + apart * math.sin(heading)))
+    ins[0] = outs[0]
+    m = Map(name=f"street{seed}")
+    reach = [rng.uniform(*STREET_REACH) for _ in range(count)]
+
+    def at(k, h, r):
+        return (middles[k][0] + r * math.cos(h), middles[k][1] + r * math.sin(h), 0.0)
+
+    # Arms: (road, end at the junction) per junction.
+    ends: list[list] = [[] for _ in range(count)]
+    street_roads = []
+    first = m.add_road(street_lanes(), start=at(0, ins[0] + math.pi, reach[0]),
+                       end=at(0, ins[0] + math.pi, reach[0] + 100), name="street_in")
+    ends[0].append((first, "start"))
+    street_roads.append(first)
+    for k in range(count - 1):
+        road = m.add_road(street_lanes(), start=at(k, outs[k], reach[k]),
+                          end=at(k + 1, outs[k] + math.pi, reach[k + 1]), name=f"street{k}")
+        ends[k].append((road, "start"))
+        ends[k + 1].append((road, "end"))
+        street_roads.append(road)
+    last = m.add_road(street_lanes(), start=at(count - 1, outs[-1], reach[-1]),
+                      end=at(count - 1, outs[-1], reach[-1] + 100), name="street_out")
+    ends[-1].append((last, "start"))
+    street_roads.append(last)
+    sides = []
+    for k in range(count):
+        taken = [ins[k] + math.pi, outs[k]]
+        for n in range(arms[k] - 2):
+            # Into the widest gap between the arms the junction has, off its middle a little.
+            taken.sort(key=lambda h: math.remainder(h, math.tau))
+            gaps = [(math.remainder(taken[(i + 1) % len(taken)] - taken[i], math.tau) % math.tau
+                     or math.tau, taken[i]) for i in range(len(taken))]
+            gap, after = max(gaps)
+            h = after + gap * rng.uniform(0.4, 0.6)
+            taken.append(h)
+            road = m.add_road(side_lanes(), start=at(k, h, reach[k]),
+                              end=at(k, h, reach[k] + rng.uniform(60, 110)), name=f"side{k}_{n}")
+            ends[k].append((road, "start"))
+            sides.append(road)
+    for k in range(count):
+        junction = m.add_junction(f"j{k}")
+        for i, (a, ea) in enumerate(ends[k]):
+            for b, eb in ends[k][i + 1:]:
+                try:
+                    m.connect(a, b, junction=junction, ends=(ea, eb))
+                except ValueError:
+                    pass  # lanes that cannot turn in the room the arms leave: left out
+    if shared:
+        street = [m.add_traffic_light(first.lane(0), end="start")]
+        m.add_traffic_light_rule(street, [r.lane(i) for r in street_roads
+                                          for i in range(2 * per_way)])
+    else:
+        # Road k + 1 of the street (0 the one in) arrives at junction k by its backward lanes
+        # and at junction k + 1 by its forward ones.
+        street = []
+        for k in range(count):
+            lanes = ([street_roads[k].lane(i) for i in range(2 * per_way)
+                      if (i >= per_way) == (k > 0)]
+                     + [street_roads[k + 1].lane(i) for i in range(per_way)])
+            street.append(m.add_traffic_light(lanes[-1], end="start"))
+            m.add_traffic_light_rule(street[-1:], lanes)
+    for road in sides:
+        m.add_traffic_light_rule([m.add_traffic_light(road.lane(0), end="start")],
+                                 [road.lane(0), road.lane(1)])
+    m.validate()
+    return m, street

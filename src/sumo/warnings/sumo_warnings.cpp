@@ -25,6 +25,7 @@
 #include "sumo/warnings/lane_fold_warnings.hpp"
 #include "sumo/warnings/node_cut_warnings.hpp"
 #include "sumo/warnings/placement_warnings.hpp"
+#include "sumo/warnings/shared_program_warnings.hpp"
 #include "sumo/warnings/speed_junction_warnings.hpp"
 #include "sumo/warnings/warning_text.hpp"
 #include "sumo/warnings/winding_cut_warnings.hpp"
@@ -238,6 +239,7 @@ std::vector<std::string> collect_sumo_warnings(const core::Map& map) {
                            support::of_count(lights.left_out.size(), "is", "are"),
                            joined_list(lights.left_out)));
     }
+    append(out, shared_program_sentences(*network));
   } else if (const std::size_t lights = objects_of<core::TrafficLightObject>(map); lights > 0) {
     out.push_back(signal_timing(map, lights));
   }

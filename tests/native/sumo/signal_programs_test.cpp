@@ -215,6 +215,45 @@ TEST(SumoSignalPrograms, ApproachGroupsByFacing) {
   EXPECT_EQ(groups({0, 180, 90, 270, 45}), std::make_pair(std::size_t{3}, std::uint32_t{25}));
 }
 
+// A light governing an approach at each of two nodes (j, and k 100 m east) shows one colour
+// at a time: one program filed under both, those approaches green in the same phases; an
+// approach at j it does not govern, across theirs, has a phase of its own. The left turn at k
+// has priority: nothing at k opposes it.
+TEST(SumoSignalPrograms, OneLightOneProgramOverItsNodes) {
+  Junction j;
+  j.network.nodes.emplace("k", SumoNode{std::nullopt, {}, SumoNode::Kind::TrafficLight, false});
+  const std::uint64_t street = j.edge(180, true), side = j.edge(90, true);
+  const std::uint64_t onward = j.edge(180, false);
+  const std::uint64_t into_k = j.edge(180, true), out_of_k = j.edge(-90, false);
+  for (const std::uint64_t e : {into_k, out_of_k}) {
+    SumoEdge& edge = j.network.edges[e];
+    for (Point3& p : edge.shape.points) p.x += 100;
+    edge.lanes[0].shape = edge.shape;
+    (e == into_k ? edge.to : edge.from) = "k";
+  }
+  const auto lane = [&](std::uint64_t e, const char* id) {
+    j.network.edges[e].lanes[0].lane = core::LaneId(id);
+  };
+  lane(street, "lane/w/0");
+  lane(side, "lane/s/0");
+  lane(into_k, "lane/k/0");
+  j.link(street, onward);
+  j.link(side, onward);
+  j.link(into_k, out_of_k);
+  j.network.light_lanes[core::ObjectId("object/street")] = {core::LaneId("lane/w/0"),
+                                                            core::LaneId("lane/k/0")};
+  j.network.light_lanes[core::ObjectId("object/side")] = {core::LaneId("lane/s/0")};
+  build_signal_programs(j.network);
+  ASSERT_EQ(j.network.programs.size(), 2u);
+  const SignalProgram& program = j.network.programs.at("j");
+  EXPECT_EQ(program.id, "j");
+  EXPECT_EQ(j.network.programs.at("k"), program);
+  ASSERT_EQ(program.links.size(), 3u);
+  EXPECT_EQ(program.links[2].from_edge, into_k);
+  EXPECT_EQ(states(program), (std::vector<std::string>{"GrG", "yry", "rrr", "rGr", "ryr", "rrr"}));
+  EXPECT_EQ(durations(program), (std::vector<std::uint32_t>{35, 3, 2, 35, 3, 2}));
+}
+
 TEST(SumoSignalPrograms, ASignalisedCrossroads) {
   for (const auto handedness : {core::Handedness::RightHand, core::Handedness::LeftHand}) {
     core::MapDescription d = fx::four_arm_crossroads(handedness);
