@@ -1,8 +1,6 @@
 #include "sumo/curve_pieces.hpp"
 
 #include <algorithm>
-#include <cstdio>
-#include <cstdlib>
 #include <cmath>
 #include <limits>
 #include <map>
@@ -277,17 +275,8 @@ support::Result<std::vector<EdgePiece>, SumoError> pieces_of(
       stations.insert(stations.end(), on_lane.begin(), on_lane.end());
     }
     stations.push_back(lane_tables[l].length());
-    if (std::getenv("KDBG")) {
-      std::fprintf(stderr, "lane %zu len %.3f:", l, lane_tables[l].length());
-      for (double x : stations) std::fprintf(stderr, " %.3f", x);
-      std::fprintf(stderr, "\n");
-    }
   }
-  if (std::getenv("KDBG")) {
-    std::fprintf(stderr, "edge %s len %.3f parts %zu:", edge.id.c_str(), edge_table.length(), parts);
-    for (double x : cuts) std::fprintf(stderr, " %.3f", x);
-    std::fprintf(stderr, "\n");
-  }
+
   std::vector<std::vector<double>> lane_profiles;
   lane_profiles.reserve(edge.lanes.size());
   if (a) {

@@ -18,15 +18,17 @@ namespace {
 // radius of a few centimetres still turns through less than half a turn between two.
 constexpr double kCurvatureStep = 0.1;
 
-// How far past the centre of its road's tightest bend on its side the lane's middle reaches:
-// the largest curvature times the lane's offset from the reference line over the stretch of
-// the lane, above 1 where it reaches past (0 where the road cannot be sampled).
+// How far past the centre of its road's tightest bend on its side the lane reaches: the largest
+// curvature times the offset of the lane's far side from the reference line over the stretch
+// of the lane, above 1 where it reaches past (0 where the road cannot be sampled).
 double reach_past_centre(const core::Map& map, const core::Lane& lane) {
   const core::Road* road = map.roads.get(lane.road);
   if (road == nullptr) return 0;
   const auto samples = core::Curve::sample(road->reference_line, kCurvatureStep);
   if (!samples) return 0;
-  const double offset = (lane.left_offset + lane.right_offset) / 2;
+  const double offset = std::fabs(lane.left_offset) > std::fabs(lane.right_offset)
+                            ? lane.left_offset
+                            : lane.right_offset;
   const auto [s0, s1] = lane.station_range;
   double most = 0;
   for (std::size_t i = 1; i < samples->size(); ++i) {

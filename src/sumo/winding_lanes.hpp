@@ -21,9 +21,9 @@
 namespace korvane::sumo {
 
 // Which end of the group (0 or its last index) to leave out: of its first and last lane, the
-// one that folds the more; none where neither folds. A lane folds where its middle reaches
-// past the centre of one of its road's bends (its offset from the reference line times the
-// bend's curvature above 1), or where its centre line as the map has it folds
+// one that folds the more; none where neither folds. A lane folds where it reaches past the
+// centre of one of its road's bends (the offset of its far side from the reference line times
+// the bend's curvature above 1), or where its centre line as the map has it folds
 // (export/shape_folds.hpp, the plan metres unfolding it takes off); the farther reach, then the
 // more metres, folds the more, the first lane on a tie. A group of one
 // lane gives it up where it folds: its edge is then left out whole.
