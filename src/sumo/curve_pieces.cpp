@@ -276,7 +276,6 @@ support::Result<std::vector<EdgePiece>, SumoError> pieces_of(
     }
     stations.push_back(lane_tables[l].length());
   }
-
   std::vector<std::vector<double>> lane_profiles;
   lane_profiles.reserve(edge.lanes.size());
   if (a) {
