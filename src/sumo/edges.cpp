@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cstddef>
 #include <cmath>
 #include <compare>
 #include <limits>
@@ -19,6 +20,8 @@
 #include "sumo/nodes.hpp"
 #include "sumo/polyline_measures.hpp"
 #include "sumo/short_sections.hpp"
+#include "sumo/winding_cuts.hpp"
+#include "sumo/winding_lanes.hpp"
 #include "sumo/written_lanes.hpp"
 #include "support/try.hpp"
 
@@ -278,24 +281,69 @@ support::Result<std::uint64_t, SumoError> add_edge(SumoNetwork& network, const c
   return position;
 }
 
+// Whether the road's reference line winds round onto itself (winding_parts): its lanes'
+// lines, once their folds are left out, may not.
+bool road_winds(const core::Road& road, const SumoNetwork& network) {
+  const auto line = core::Curve::to_polyline(road.reference_line, network.sampling_step);
+  return line && winding_parts(*line) > 1;
+}
+
 // The position of the edge add_edge made, or none where the geometry kernel could not make it:
-// that edge is left out and noted. Any other error ends the build.
+// that edge is left out and noted. Any other error ends the build. An edge the kernel cannot
+// make with lanes whose lines fold round onto themselves is made without them, its folding
+// lanes given up from its sides (winding_lanes.hpp), and those noted.
 support::Result<std::optional<std::uint64_t>, SumoError> add_edge_or_note(
     SumoNetwork& network, const core::Road& road, std::uint64_t k, Direction direction,
-    const std::vector<const core::Lane*>& group,
+    std::vector<const core::Lane*> group,
     const support::Result<SectionEnds, SumoError>& ends, RoadSamples& samples) {
-  auto added = ends ? add_edge(network, road, k, direction, group, *ends, samples)
-                    : support::Result<std::uint64_t, SumoError>(support::fail(ends.error()));
-  if (added) return std::optional<std::uint64_t>(*added);
-  const SumoError& error = added.error();
-  if (error.kind != SumoError::Kind::Shared ||
-      error.shared.kind != exports::ExportError::Kind::Geometry) {
-    return support::fail(error);
+  std::vector<const core::Lane*> folded;
+  const auto note_folded = [&](std::string edge) {
+    if (folded.empty()) return;
+    network.edge_notes.push_back(EdgeNote{EdgeNote::Kind::Folded, road.id, k,
+                                          road.sections[k].station, section_end(road, k),
+                                          lane_ids(folded), std::move(edge), {}});
+  };
+  for (;;) {
+    if (group.empty()) {
+      note_folded(std::string());
+      return std::optional<std::uint64_t>();
+    }
+    auto added = ends ? add_edge(network, road, k, direction, group, *ends, samples)
+                      : support::Result<std::uint64_t, SumoError>(support::fail(ends.error()));
+    if (added) {
+      // On an edge that winds, a lane whose line folds no longer runs beside it once its folds
+      // are left out, and where the edge is cut into parts its pieces turn back.
+      const bool winds = edge_parts(network.edges[*added]) > 1 || road_winds(road, network);
+      const std::optional<std::size_t> end =
+          winds ? folded_end(network.map, group, network.sampling_step) : std::nullopt;
+      if (!end) {
+        note_folded(network.edges[*added].id);
+        return std::optional<std::uint64_t>(*added);
+      }
+      for (const core::Lane* lane : group) network.lane_slots.erase(lane->id);
+      network.edges.pop_back();
+      folded.push_back(group[*end]);
+      group.erase(group.begin() + static_cast<std::ptrdiff_t>(*end));
+      continue;
+    }
+    const SumoError& error = added.error();
+    if (error.kind != SumoError::Kind::Shared ||
+        error.shared.kind != exports::ExportError::Kind::Geometry) {
+      return support::fail(error);
+    }
+    if (ends) {
+      if (const auto end = folded_end(network.map, group, network.sampling_step)) {
+        folded.push_back(group[*end]);
+        group.erase(group.begin() + static_cast<std::ptrdiff_t>(*end));
+        continue;
+      }
+    }
+    group.insert(group.end(), folded.begin(), folded.end());
+    network.edge_notes.push_back(EdgeNote{EdgeNote::Kind::LeftOut, road.id, k,
+                                          road.sections[k].station, section_end(road, k),
+                                          lane_ids(group), {}, error});
+    return std::optional<std::uint64_t>();
   }
-  network.edge_notes.push_back(EdgeNote{EdgeNote::Kind::LeftOut, road.id, k,
-                                        road.sections[k].station, section_end(road, k),
-                                        lane_ids(group), {}, error});
-  return std::optional<std::uint64_t>();
 }
 
 // The point of the lane's centre line where it starts, if it has one.

@@ -224,7 +224,9 @@ void LaneFollower::step_to(double edge_station, const core::Point3& p) {
   const auto& points = lane_.polyline->points;
   const auto& stations = lane_.stations;
   if (points.size() < 2) return;
-  const double from = lane_at_ - reach_;
+  // Never back along the lane: where its turns lie close together (a spiral tightening), an
+  // earlier turn may lie nearer the edge's point than the lane's own place beside it.
+  const double from = lane_at_;
   const double to = lane_at_ + std::max(edge_station - edge_at_, 0.0) + reach_;
   // The segments that reach into [from, to]: the first one ending past `from` on.
   auto first = std::upper_bound(stations.begin(), stations.end(), from);

@@ -77,9 +77,10 @@ double nearest_station_3d(const core::Polyline3& polyline, const core::Point3& p
 // the edge stations asked in ascending order. The lane's point nearest the edge's point in 3-D
 // is looked for only a little way on from the last one found, the edge walked vertex by
 // vertex, so that a lane that passes over itself in plan, flat or winding round above itself,
-// is never taken on another turn. `reach` is how far the lane may gain on the edge, or fall
-// behind it, from one of the edge's vertices to the next: more than its lanes' spread about it
-// turns through in a corner. The stations found never go back.
+// is never taken on another turn, and never back from the last one found (an earlier turn of a
+// tightening spiral may lie nearer). `reach` is how far the lane may gain on the edge from one
+// of the edge's vertices to the next: more than its lanes' spread about it turns through in a
+// corner. The stations found never go back.
 class LaneFollower {
  public:
   LaneFollower(const core::Polyline3& edge, const core::Polyline3& lane, double reach);

@@ -227,6 +227,8 @@ struct EdgeNote {
     Merged,     // a short section's lanes, written as lanes of `edge`
     NoCarrier,  // a short section's lanes, with no edge of their direction to be merged into
     LeftOut,    // an edge the geometry kernel could not make: `error` is the kernel's
+    Folded,     // lanes whose lines fold round onto themselves, left out of their edge
+                // (winding_lanes.hpp); `edge` is the edge written without them, if any
   };
 
   Kind kind = Kind::Merged;
@@ -235,7 +237,7 @@ struct EdgeNote {
   double station = 0;  // where the section starts
   double end = 0;      // where it ends: the next section's station, or the road's length
   std::vector<core::LaneId> lanes;
-  std::string edge;  // Merged: the edge they are written in
+  std::string edge;  // Merged: the edge they are written in; Folded: the edge left without them
   SumoError error;   // LeftOut
 
   friend bool operator==(const EdgeNote&, const EdgeNote&) = default;

@@ -248,3 +248,23 @@ def test_the_shared_generated_networks_meet_their_lanes(tmp_path):
         assert nodes_without_outline(directory, prefix) == [], seed
         assert connection_ends_off(directory, prefix) == [], seed
         assert internal_lanes_turning_back(directory, prefix) == [], seed
+
+
+def test_joints_at_kinks_where_lane_sections_change_cut_no_lane_deeper_than_their_strip(tmp_path):
+    """data/fuzz_hang_3.xodr, a fuzzed file: road r1 of three 30 m line pieces turning 5 degrees
+    at each joint, a lane section starting at each joint (the middle one a lane and a sidewalk
+    wider, its lane offset stepping 0.2 m). Each joint's node is a strip across its mouths,
+    which netconvert cuts each lane's line at; the strip is judged by how deep it reaches along
+    each lane on the lane's half nearer the node, so that it cuts a lane no deeper than the
+    strip, not by the lane's whole line (which meets the strip again where the joint turns).
+    Road r1's lanes are built within 0.2 m of their length (once 0.3-0.54 m short)."""
+    m = read_opendrive(pathlib.Path(__file__).parent / "data" / "fuzz_hang_3.xodr")
+    prefix = exported(m, tmp_path)
+    built = built_lane_lengths(tmp_path, prefix)
+    lanes = {lane: sumo for lane, sumo in m.sumo_lane_ids() if lane.startswith("lane/1/")}
+    assert len(lanes) == 8
+    off = {lane: (round(plan_length(m.lane_centerline(lane)), 2), built.get(sumo))
+           for lane, sumo in lanes.items()
+           if not built.get(sumo, -math.inf) == pytest.approx(
+               plan_length(m.lane_centerline(lane)), abs=0.2)}
+    assert off == {}

@@ -366,3 +366,41 @@ def test_a_junction_written_as_two_nodes_gets_one_program(tmp_path):
     assert [tl.get("id") for tl in read_xml(net).iter("tlLogic")] == ["j_x"]
     assert green_clashes(net) == []
     assert movements_missing(m, tmp_path, prefix) == []
+
+
+def road_across_a_junction() -> Map:
+    """A crossroads whose west-east way runs from arm w through road a, an ordinary road of
+    50 m, on to arm e: a starts where w's movement and s's turn into it meet it and ends 10 m
+    short of e, and the s-n way crosses its middle. The movements part the junction's road ends
+    in two places more than 15 m apart (w, s, n and a's start; a's end and e), and a's middle
+    lies inside the first place's outline."""
+    m = Map(name="across")
+    one = lambda: [Lane(3.5)]  # noqa: E731
+    w = m.add_road(one(), start=(-50, 0, 0), end=(0, 0, 0), name="w")
+    a = m.add_road(one(), start=(10, 0, 0), end=(60, 0, 0), name="a")
+    e = m.add_road(one(), start=(70, 0, 0), end=(120, 0, 0), name="e")
+    s = m.add_road(one(), start=(35, -65, 0), end=(35, -15, 0), name="s")
+    n = m.add_road(one(), start=(35, 15, 0), end=(35, 65, 0), name="n")
+    j = m.add_junction("c")
+    m.connect(w, a, junction=j)
+    m.connect(a, e, junction=j)
+    m.connect(s, n, junction=j)
+    m.connect(s, a, junction=j)
+    m.validate()
+    return m
+
+
+def test_a_road_from_one_place_of_a_junction_to_another_is_taken_into_one_node(tmp_path):
+    # Road a lies inside the outline of the node its start takes and its end reaches another
+    # place of the same junction: it is taken into the junction, whose places are then one
+    # node. Were the other place not counted as the junction's, a would be written as an edge
+    # whose line the outline covers, and the junction left in two nodes.
+    m = road_across_a_junction()
+    prefix = built(m, tmp_path / "sumo")
+    assert not [lane for lane, _ in m.sumo_lane_ids() if lane.startswith("lane/a/")]
+    nodes = [n.get("id") for n in read_xml(tmp_path / "sumo" / f"{prefix}.nod.xml").iter("node")
+             if n.get("id").startswith("j_")]
+    assert nodes == ["j_c"]
+    assert movements_missing(m, tmp_path / "sumo", prefix) == []
+    longer, unnamed = lanes_built_off(m, tmp_path / "sumo", prefix)
+    assert (longer, unnamed) == ([], [])

@@ -161,3 +161,49 @@ def test_no_internal_lane_turns_back_over_a_short_run_of_turns(tmp_path):
     assert internal
     for lane, points in internal.items():
         assert turn_back(points, 0.01) < MOST_TURN, (lane, points)
+
+
+def spiral(radius: float, lanes: int) -> str:
+    """An OpenDRIVE road like spiral_to_1m_four_lanes.xodr: a 10 m line, then a 100 m spiral
+    turning left and tightening from a radius of 100 m to `radius`, `lanes` 3.5 m driving
+    lanes a side: the lanes on its inside fold where the spiral is tighter than they lie
+    from its line (the reader names the fold)."""
+    lane = ('<lane id="{}" type="driving" level="false"><link/>'
+            '<width sOffset="0" a="3.5" b="0" c="0" d="0"/></lane>')
+    left = "".join(lane.format(i) for i in range(lanes, 0, -1))
+    right = "".join(lane.format(-i) for i in range(1, lanes + 1))
+    return ('<?xml version="1.0" standalone="yes"?><OpenDRIVE>'
+            '<header revMajor="1" revMinor="6" name="spiral" version="1"/>'
+            '<road name="" length="110.0" id="1" junction="-1"><link/><type s="0" type="town"/>'
+            '<planView><geometry s="0.0" x="0" y="0" hdg="0" length="10"><line/></geometry>'
+            '<geometry s="10.0" x="10.0" y="0.0" hdg="0" length="100.0">'
+            f'<spiral curvStart="0.01" curvEnd="{1 / radius!r}"/></geometry></planView>'
+            '<elevationProfile/><lateralProfile/><lanes><laneSection s="0.0">'
+            f'<left>{left}</left><center><lane id="0" type="none" level="false"/></center>'
+            f'<right>{right}</right></laneSection></lanes></road></OpenDRIVE>')
+
+
+@pytest.mark.parametrize("radius, lanes", [(r, n) for r in (2.0, 1.0, 0.5) for n in range(1, 7)])
+def test_a_spiral_tighter_than_its_lanes_is_written_or_refused_naming_its_road(radius, lanes,
+                                                                                tmp_path):
+    """A spiral tightening to `radius` with `lanes` lanes a side, its inner lanes folding: the
+    map validates, so export_sumo writes it or refuses it with a ValueError naming the road,
+    never with the geometry kernel's own words; every lane netconvert builds more than 5 % and
+    3 m off its map lane is named with what it is built to, within a metre; a lane the export
+    leaves out is named, with its road, in a sentence saying why."""
+    path = tmp_path / "spiral.xodr"
+    path.write_text(spiral(radius, lanes), encoding="utf-8")
+    m = korvane.read_opendrive(path)
+    m.validate()
+    try:
+        unnamed, misstated, _ = lengths_named(m, tmp_path / "sumo")
+    except ValueError as e:
+        assert "road/1" in str(e) and "polyline" not in str(e), str(e)
+        return
+    assert unnamed == [] and misstated == [], (unnamed, misstated)
+    warnings = m.sumo_warnings()
+    assert not [w for w in warnings if "polyline" in w or "distinct points" in w]
+    written = dict(m.sumo_lane_ids())
+    left_out = [lane for lane in (f"lane/1/{i}" for i in range(2 * lanes)) if lane not in written]
+    for lane in left_out:
+        assert any(lane in w and "road/1" in w and "fold" in w for w in warnings), (lane, warnings)

@@ -1,5 +1,6 @@
 #include "sumo/export/build_sumo_export.hpp"
 
+#include <algorithm>
 #include <cmath>
 #include <memory>
 #include <map>
@@ -12,6 +13,7 @@
 #include "sumo/inner_roads.hpp"
 #include "sumo/network_queries.hpp"
 #include "sumo/sumo_names.hpp"
+#include "support/format.hpp"
 #include "support/try.hpp"
 
 namespace korvane::sumo {
@@ -50,6 +52,19 @@ support::Result<SumoNetwork, SumoError> build_sumo_network(
   }
 }
 
+namespace {
+
+std::string joined_ids(const std::vector<core::LaneId>& lanes) {
+  std::string out;
+  for (const core::LaneId& lane : lanes) {
+    if (!out.empty()) out += ", ";
+    out += lane.text();
+  }
+  return out;
+}
+
+}  // namespace
+
 support::Result<SumoNetwork, SumoError> build_exported_network(
     const core::Map& map, std::optional<double> curve_lateral_acceleration,
     support::Cancellation* cancellation) {
@@ -61,6 +76,15 @@ support::Result<SumoNetwork, SumoError> build_exported_network(
     for (const EdgeNote& note : network.edge_notes) {
       if (note.kind == EdgeNote::Kind::LeftOut) {
         return support::fail(said_at(note.error, left_out_place(note)));
+      }
+      if (note.kind == EdgeNote::Kind::Folded) {
+        std::vector<core::LaneId> lanes = note.lanes;
+        std::sort(lanes.begin(), lanes.end());
+        return support::fail(SumoError(exports::ExportError::format(support::format(
+            "{}: where its plan view turns more tightly than its lanes lie from its reference "
+            "line, the lines of its lanes {} fold round onto themselves at every turn, and "
+            "netconvert can build none of them, nor any other edge of the map",
+            note.road, joined_ids(lanes)))));
       }
     }
     return support::fail(SumoError::no_edge());

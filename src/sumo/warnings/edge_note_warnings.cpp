@@ -12,6 +12,30 @@
 
 namespace korvane::sumo {
 
+namespace {
+
+// Lanes left out of their edge because their lines fold round onto themselves
+// (winding_lanes.hpp): the road, the lanes and why; the edge written without them, if any.
+std::string folded_sentence(const EdgeNote& note, const std::string& lanes) {
+  using support::format;
+  const std::size_t n = note.lanes.size();
+  const std::string why = format(
+      "{}: where its plan view turns more tightly than its lanes lie from its reference line, "
+      "the lines of its {} fold round onto themselves at every turn, and netconvert cannot "
+      "build {} as lanes of an edge",
+      note.road, lanes, support::of_count(n, "it", "them"));
+  if (note.edge.empty()) {
+    return format("{}, so the edge of its lane section from station {} to {} is left out "
+                  "whole",
+                  why, note.station, note.end);
+  }
+  return format("{}, so {} left out and {} is written without {}", why,
+                support::of_count(n, "it is", "they are"), note.edge,
+                support::of_count(n, "it", "them"));
+}
+
+}  // namespace
+
 std::vector<std::string> edge_note_warnings(const core::Map& map) {
   using support::format;
   SumoNetwork network = assemble_sumo_network(map, std::nullopt);
@@ -43,6 +67,9 @@ std::vector<std::string> edge_note_warnings(const core::Map& map) {
         out.push_back(format("{} cannot be made, so it is left out and the rest of the "
                              "network written: {}",
                              left_out_place(note), note.error.message()));
+        break;
+      case EdgeNote::Kind::Folded:
+        out.push_back(folded_sentence(note, lanes));
         break;
     }
   }
