@@ -80,15 +80,16 @@ support::Result<std::vector<LaneId>, std::string> default_driven_route(const Map
     for (const LaneId& id : lane_route(map, tried[k]->id)) {
       if (const Lane* lane = map.lanes.get(id)) length += driven_length(*lane);
     }
-    named += support::format("{}{} ({} m)", k == 0 ? "" : ", ", tried[k]->id, length);
+    // To the nanometre: the routes named run a millimetre or less.
+    named += support::format("{}{} ({} m)", k == 0 ? "" : ", ", tried[k]->id,
+                             std::round(length * 1e9) / 1e9);
   }
   if (tried.size() > kNamedLanes) {
     named += support::format(" and {} more", tried.size() - kNamedLanes);
   }
   return support::fail(support::format(
       "the route is shorter than one segment: every route from the map's driving lanes outside "
-      "a junction runs less than {} m along its roads, lane sections that short being passed "
-      "over: {}",
+      "a junction runs less than {} m along its roads (a lane that short is passed over): {}",
       kShortestDriven, named));
 }
 
