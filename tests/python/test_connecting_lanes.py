@@ -223,7 +223,7 @@ def test_lane_ends_a_hair_apart_are_joined_across_the_gap(join, gap, tmp_path):
         m.connect(a, b, j)
     else:
         m.connect_lanes(a.lane(1), b.lane(1), j)
-    m.validate()
+    assert refusal_of(m.validate) is None
     lanes = {lane: m.lane_centerline(lane) for lane in m.lane_ids() if lane.startswith("lane/j/")}
     assert sorted(lanes) == (["lane/j/a_1_b_1/0", "lane/j/b_0_a_0/0"] if join == "connect"
                              else ["lane/j/a_1_b_1/0"])
