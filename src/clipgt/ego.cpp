@@ -10,6 +10,7 @@
 #include "core/geometry/curve.hpp"
 #include "core/geometry/frames.hpp"
 #include "core/geometry/poly3_profile.hpp"
+#include "core/map/driven_route.hpp"
 #include "core/map/junction.hpp"
 #include "core/map/queries.hpp"
 #include "core/map/route_refusal.hpp"
@@ -47,6 +48,8 @@ double superelevation_at(const core::Road& road, double station) {
   return core::Poly3Profile::value_at(road.superelevation, station);
 }
 
+// The points of the route's lanes, a lane shorter than a route drives passed over
+// (core/map/driven_route.hpp): its lanes either side are joined, as the lane it continues.
 support::Result<std::vector<RoutePoint>, ClipGtError> route_points(
     const core::Map& map, const std::vector<LaneId>& route) {
   const double step = map.metadata.sampling.max_segment_length;
@@ -55,6 +58,7 @@ support::Result<std::vector<RoutePoint>, ClipGtError> route_points(
     const LaneId& id = route[k];
     const core::Lane* lane = map.lanes.get(id);
     if (lane == nullptr) return fail(missing_lane(id));
+    if (core::driven_length(*lane) < core::kShortestDriven) continue;
     const core::Road* road = map.roads.get(lane->road);
     if (road == nullptr) return fail(ClipGtError::no_ego_route(format("{} has no road", id)));
     auto sampled = core::Curve::sample(lane->centerline, step);
@@ -254,11 +258,9 @@ support::Result<std::vector<LaneId>, ClipGtError> scenario_route(const core::Map
     if (map.lanes.get(start) == nullptr) return fail(missing_lane(start));
     return core::lane_route(map, start);
   }
-  const core::Lane* first = core::first_drivable_lane_outside_junction(map);
-  if (first == nullptr) {
-    return fail(ClipGtError::no_ego_route("the map has no drivable lane outside a junction"));
-  }
-  return core::lane_route(map, first->id);
+  auto found = core::default_driven_route(map);
+  if (!found) return fail(ClipGtError::no_ego_route(std::move(found).error()));
+  return std::move(found).value();
 }
 
 support::Result<std::vector<EgoPose>, ClipGtError> scenario_ego_track(

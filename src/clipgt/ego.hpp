@@ -60,7 +60,8 @@ Quaternion quaternion_from_axes(const core::Point3& t, const core::Point3& l,
                                 const core::Point3& u);
 
 // The route's lanes driven in order at `speed` (m/s), one pose every 1 / `frame_rate` s from the
-// route's first point until the last whole step before its end. Refused as NoEgoRoute: an
+// route's first point until the last whole step before its end, a lane shorter than a route
+// drives passed over (core/map/driven_route.hpp). Refused as NoEgoRoute: an
 // empty route, a speed or a frame rate that is not usable (above), a lane (or its road)
 // the map lacks, fewer than two distinct points, more than kMostEgoFrames frames. A centre
 // line that cannot be sampled or a segment without a frame is Geometry, said of the lane, its
@@ -71,7 +72,7 @@ support::Result<std::vector<EgoPose>, ClipGtError> ego_track(const core::Map& ma
 
 // The lanes the scenario's route drives: its lanes; the successors of its start lane (which
 // the map must have); or, without a route, those of the map's first driving or biking lane
-// outside a junction.
+// outside a junction from which the route has length.
 support::Result<std::vector<core::LaneId>, ClipGtError> scenario_route(
     const core::Map& map, const ClipScenario& scenario);
 

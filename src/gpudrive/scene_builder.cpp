@@ -9,6 +9,7 @@
 #include <unordered_set>
 #include <utility>
 
+#include "core/map/driven_route.hpp"
 #include "core/map/lane_lines.hpp"
 #include "core/map/queries.hpp"
 #include "core/map/route_refusal.hpp"
@@ -51,11 +52,23 @@ struct AgentPath {
 };
 
 // Whether `next` goes on from `lane` into the road's next lane section in their way of travel,
-// where the plan view may turn at the section's start.
-bool next_section(const core::Lane& lane, const core::Lane& next) {
+// where the plan view may turn at the section's start; the next driven one, where the route
+// passes over sections too short to drive between them (core/map/driven_route.hpp).
+bool next_section(const core::Map& map, const core::Lane& lane, const core::Lane& next) {
   if (next.road != lane.road || next.direction != lane.direction) return false;
-  return lane.direction == core::Direction::Forward ? next.section == lane.section + 1
-                                                    : next.section + 1 == lane.section;
+  const bool forward = lane.direction == core::Direction::Forward;
+  if (forward ? next.section <= lane.section : next.section >= lane.section) return false;
+  const core::Road* road = map.roads.get(lane.road);
+  const std::uint64_t from = std::min(lane.section, next.section) + 1;
+  const std::uint64_t to = std::max(lane.section, next.section);
+  if (road == nullptr || to >= road->sections.size()) return false;
+  // The sections between the two, each shorter than a route drives.
+  for (std::uint64_t k = from; k < to; ++k) {
+    if (!(road->sections[k + 1].station - road->sections[k].station < core::kShortestDriven)) {
+      return false;
+    }
+  }
+  return true;
 }
 
 // For each lane of the route, whether it follows the one before by one of the map's movements.
@@ -108,7 +121,7 @@ support::Result<AgentPath, GpuDriveError> agent_path(const core::Map& map,
     if (!sampled) {
       return fail(said_at(GpuDriveError(sampled.error()), exports::lane_place(*lane)));
     }
-    if (previous != nullptr && !next_section(*previous, *lane)) {
+    if (previous != nullptr && !next_section(map, *previous, *lane)) {
       flush();
       through_movement = joins[r];
     }
@@ -187,7 +200,8 @@ support::Result<Object, GpuDriveError> agent_object(const core::Map& map,
                                                     const ScenarioAgent& agent, std::uint32_t id,
                                                     trace::ExportTrace& trace) {
   KORVANE_TRY(check_agent(agent));
-  KORVANE_TRY_ASSIGN(const std::vector<LaneId> route, resolve_agent_route(map, agent));
+  KORVANE_TRY_ASSIGN(const std::vector<LaneId> resolved, resolve_agent_route(map, agent));
+  const std::vector<LaneId> route = core::driven_lanes(map, resolved);
   if (route.empty()) {
     return fail(GpuDriveError::no_route("the route is shorter than one segment"));
   }
@@ -277,11 +291,9 @@ support::Result<std::vector<LaneId>, GpuDriveError> resolve_agent_route(
     }
     route = core::lane_route(map, start->lane);
   } else {
-    const core::Lane* first = core::first_drivable_lane_outside_junction(map);
-    if (first == nullptr) {
-      return fail(GpuDriveError::no_route("the map has no drivable lane outside a junction"));
-    }
-    route = core::lane_route(map, first->id);
+    auto found = core::default_driven_route(map);
+    if (!found) return fail(GpuDriveError::no_route(std::move(found).error()));
+    route = std::move(found).value();
   }
   if (route.empty()) return fail(GpuDriveError::no_route(std::string(core::kEmptyRoute)));
   return route;

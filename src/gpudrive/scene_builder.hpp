@@ -8,8 +8,10 @@
 // Refused, in this order, as NoRoute: a time step that is not positive and finite, no
 // timesteps, more than 10,000,000 samples (agents x steps), and per agent a speed that is
 // negative or not finite, a size (width, length, height) that is not finite, a route lane the
-// map lacks, an empty route, no drivable lane outside a junction for a route to start on, and
-// a route without two distinct points. The time step and the steps are looked at only when
+// map lacks, an empty route, no drivable lane outside a junction for a route to start on (or
+// none from which a route has length), and a route without two distinct points. A route's
+// lanes shorter than a route drives (a lane section of a micrometre) are passed over
+// (core/map/driven_route.hpp). The time step and the steps are looked at only when
 // there is an agent. A scenario made from the export's arguments and a scenario file is held
 // to gpudrive/scenario_bounds.hpp before it gets here, so only a scenario made otherwise
 // meets the refusals of its numbers here.
@@ -45,7 +47,7 @@ support::Result<SceneBuild, GpuDriveError> build_gpudrive_scene(
     support::Cancellation* cancellation = nullptr);
 
 // The lanes an agent drives, in order: its list, the successors of its start lane, or those of
-// the map's first driving or biking lane outside a junction.
+// the map's first driving or biking lane outside a junction from which the route has length.
 support::Result<std::vector<core::LaneId>, GpuDriveError> resolve_agent_route(
     const core::Map& map, const ScenarioAgent& agent);
 

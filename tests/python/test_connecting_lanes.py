@@ -209,6 +209,31 @@ def test_lane_ends_at_one_point_are_refused_naming_both_roads(join, gap, height,
         assert raised(call) == (ValueError, refusal, [f"while building road/j/{p}_{i}_{q}_{k}"])
 
 
+@pytest.mark.parametrize("join", ["connect", "connect_lanes"])
+@pytest.mark.parametrize("gap", [2e-6, 5e-4, 9e-4])
+def test_lane_ends_a_hair_apart_are_joined_across_the_gap(join, gap, tmp_path):
+    # Ends more than a micrometre apart do not meet at one point: a converter's rounding
+    # leaves road ends a fraction of a millimetre apart, and the movement runs across it.
+    m = Map(name="hair")
+    a = m.add_road([Lane(3.5, "backward"), Lane(3.5)], start=(-40, 0, 0), end=(0, 0, 0), name="a")
+    b = m.add_road([Lane(3.5, "backward"), Lane(3.5)], start=(gap, 0, 0), end=(40, 0, 0),
+                   name="b")
+    j = m.add_junction("j")
+    if join == "connect":
+        m.connect(a, b, j)
+    else:
+        m.connect_lanes(a.lane(1), b.lane(1), j)
+    assert refusal_of(m.validate) is None
+    lanes = {lane: m.lane_centerline(lane) for lane in m.lane_ids() if lane.startswith("lane/j/")}
+    assert sorted(lanes) == (["lane/j/a_1_b_1/0", "lane/j/b_0_a_0/0"] if join == "connect"
+                             else ["lane/j/a_1_b_1/0"])
+    for lane, line in lanes.items():
+        assert sum(math.dist(p[:2], q[:2]) for p, q in zip(line, line[1:])) == pytest.approx(
+            gap, rel=1e-6), lane
+        assert sorted((line[0][0], line[-1][0])) == pytest.approx([0, gap], abs=1e-9), lane
+    m.export_gpudrive(tmp_path / "scene.json")
+
+
 @pytest.mark.parametrize("type_, length", [("driving", 65.58), ("sidewalk", 2.99)])
 def test_a_lane_with_no_room_to_turn_close_by_loops_wide(type_, length, tmp_path):
     # b starts 2 m ahead of a's end and 2 m to its left, heading 45 degrees right of a: no curve

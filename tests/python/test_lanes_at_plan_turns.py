@@ -297,11 +297,19 @@ def gpudrive_lanes(m, tmp_path: pathlib.Path) -> dict[str, list[tuple[float, flo
     ("repro/contradictions/negative_piece_then_jump.xodr",
      {"lane/0/0": 22.7, "lane/0/1": 26.2, "lane/0/2": 31.0}),
     ("opendrive/netconvert__grid.xodr", {}),
+    # A connecting road (11) whose first piece heads 1e9 rad and second turns to the north at
+    # the joint: its lane steps back there, written with as many points as the map's but 3.3 m
+    # short (once named nowhere, the loss counted only where the point count fell).
+    ("data/lane_steps_back_keeping_its_points.xodr", {"lane/11/0": 3.3}),
 ])
 def test_no_gpudrive_lane_turns_back_where_its_line_folds(name, lost, tmp_path):
-    if name not in CORPUS:
+    if name.startswith("data/"):
+        path = pathlib.Path(__file__).resolve().parent / name
+    elif name in CORPUS:
+        path = CORPUS[name]
+    else:
         pytest.skip(f"{name} is not beside the checkout (../shared)")
-    m = korvane.read_opendrive(CORPUS[name])
+    m = korvane.read_opendrive(path)
     lanes = gpudrive_lanes(m, tmp_path)
     assert {lane: round(sharpest_turn(points), 1) for lane, points in lanes.items()
             if sharpest_turn(points) > 120} == {}
