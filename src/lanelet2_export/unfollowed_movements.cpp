@@ -112,12 +112,20 @@ bool driving_through(const core::Map& map, const core::LaneEndpoint& at, bool ou
 
 }  // namespace
 
+bool driving_movement(const core::Map& map, const core::LaneConnection& connection) {
+  return driving_through(map, connection.from, true) && driving_through(map, connection.to, false);
+}
+
 std::vector<UnfollowedMovement> unfollowed_movements(const core::Map& map) {
+  return routed_movements(map).value_or(std::vector<UnfollowedMovement>{});
+}
+
+std::optional<std::vector<UnfollowedMovement>> routed_movements(const core::Map& map) {
   auto frame = lanelet2_frame(map.metadata);
-  if (!frame) return {};
+  if (!frame) return std::nullopt;
   Lanelet2Builder builder(std::move(frame).value(), map);
   Written written(builder);
-  if (!written.build()) return {};
+  if (!written.build()) return std::nullopt;
   // The lanes each lane is joined to before it and after it.
   std::unordered_map<core::LaneId, std::vector<core::LaneId>> before;
   std::unordered_map<core::LaneId, std::vector<core::LaneId>> after;
@@ -151,10 +159,7 @@ std::vector<UnfollowedMovement> unfollowed_movements(const core::Map& map) {
   std::vector<UnfollowedMovement> out;
   for (const core::LaneConnection& connection : map.connections) {
     // A movement between driving lanes, out of one the way it runs and into the other so.
-    if (!driving_through(map, connection.from, true) ||
-        !driving_through(map, connection.to, false)) {
-      continue;
-    }
+    if (!driving_movement(map, connection)) continue;
     const std::vector<core::LaneId> sources = standing_for(connection.from.lane, before);
     const std::vector<core::LaneId> targets = standing_for(connection.to.lane, after);
     if (sources.empty() || targets.empty()) {
