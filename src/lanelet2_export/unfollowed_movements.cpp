@@ -37,6 +37,14 @@ struct Bound {
   }
 };
 
+// How near the other bound a middle point may lie and the reader still be told the side it
+// takes it on: the file holds a point's place to a micrometre or so (its latitude and longitude
+// to 11 decimals), so a side judged ten micrometres off is the side the reader judges. The
+// export places middle points a millimetre clear (kClearWidth); one it could not place so, in a
+// lane a fraction of a millimetre wide, is still read one way or the other, and that way is
+// what routing follows.
+constexpr double kReadDoubt = 1e-5;  // metres
+
 // The reader turns the left bound round where the right bound's middle point does not lie on its
 // right, then the right bound where the left bound's middle point, the left bound as it now
 // runs, does not lie on its left (bound_middles.hpp).
@@ -46,9 +54,9 @@ ReadLanelet as_read(Bound left, Bound right) {
     out.in_doubt = true;
     return out;
   }
-  const int right_middle = reader_side(left.at, reader_middle(right.at));
+  const int right_middle = reader_side(left.at, reader_middle(right.at), kReadDoubt);
   if (right_middle >= 0) left.turn();
-  const int left_middle = reader_side(right.at, reader_middle(left.at));
+  const int left_middle = reader_side(right.at, reader_middle(left.at), kReadDoubt);
   if (left_middle <= 0) right.turn();
   out = {left.ids.front(), left.ids.back(), right.ids.front(), right.ids.back(),
          right_middle == 0 || left_middle == 0};

@@ -9,6 +9,8 @@
 namespace korvane::lanelet2_export {
 namespace {
 
+using namespace testing;
+
 TEST(Lanelet2JoinedEnds, ALaneRunsBackByItsWayOverItsEndsNotItsFirstSegment) {
   // Lane a runs along +x to x 100, lane m on from there, lane b on from where m ends; m's centre
   // line as given, joined a -> m -> b.
