@@ -182,7 +182,11 @@ std::optional<core::Point3> way_over_end(const std::vector<core::Point3>& points
 std::optional<core::Polyline3> kept_within_ends(const core::Polyline3& line) {
   const std::vector<core::Point3>& points = line.points;
   const std::size_t n = points.size();
-  if (n < 3) return std::nullopt;
+  // A line whose ends lie nearer than the reach (the inside of a turn round a corner point,
+  // coming back to where it starts) has no way at its ends to judge by.
+  if (n < 3 || !(core::plan_distance(points.front(), points.back()) > kWayReach)) {
+    return std::nullopt;
+  }
   std::vector<bool> kept(n, true);
   bool left_out = false;
   for (const int step : {1, -1}) {

@@ -108,7 +108,8 @@ WrittenBound written_bound(const core::Polyline3& samples,
 // the line still starts where the lane starts and runs on from there, and lanelet2's reader,
 // telling a bound's side on the segment nearest the other bound's middle point, does not judge
 // it on a step back. Only points strictly inside are left out: the first and last points are
-// always kept, so the lanes joined at its ends share them. Nothing when no point is left out.
+// always kept, so the lanes joined at its ends share them. Nothing when no point is left out, or
+// when its ends lie no farther apart than kWayReach (a line that comes back to where it starts).
 std::optional<core::Polyline3> kept_within_ends(const core::Polyline3& line);
 
 // The centre lines of a section's lanes (`lanes`, held by the caller while this lives), each

@@ -104,8 +104,11 @@ TEST(Lanelet2HeldBounds, ABoundKeepsItsEndsLeavingOutPointsBehindThemWithinReach
       {"a point past its end", {0, 0.4512, 0.45}, std::vector<double>{0, 0.45}},
       {"a point behind its start", {0, -0.001, 0.5, 1}, std::vector<double>{0, 0.5, 1}},
       {"both", {0, -0.002, -0.001, 0.3, 0.6012, 0.6}, std::vector<double>{0, 0.3, 0.6}},
-      // Shorter than the reach: judged by the whole line's way.
-      {"short", {0, -0.0002, 0.003, 0.0031, 0.003}, std::vector<double>{0, 0.003, 0.003}},
+      // Its ends no farther apart than the reach: no way at its ends to judge by (the inside
+      // of a turn round a corner point comes back to where it starts).
+      {"ends near", {0, -0.0002, 0.003, 0.0031, 0.003}, std::nullopt},
+      // Its ends 12 cm apart: judged by its way over its first and last 10 cm.
+      {"short", {0, -0.0002, 0.12, 0.1201, 0.12}, std::vector<double>{0, 0.12, 0.12}},
       // Behind its start, but more than 10 cm along it: the held line's business.
       {"beyond the reach", {0, 0.2, -0.001, 1}, std::nullopt},
       // Its way over its first 10 cm runs back: nothing is behind that.
