@@ -31,7 +31,7 @@ double plan_distance_to(const core::Point3& point, std::span<const core::Point3>
   return std::sqrt(best);
 }
 
-int reader_side(std::span<const core::Point3> line, const core::Point3& point) {
+int reader_side(std::span<const core::Point3> line, const core::Point3& point, double clear) {
   // The segments of some length, by their first point.
   std::vector<std::size_t> segments;
   for (std::size_t i = 0; i + 1 < line.size(); ++i) {
@@ -57,7 +57,7 @@ int reader_side(std::span<const core::Point3> line, const core::Point3& point) {
       at_end = t >= 1;
     }
   }
-  if (!(best_distance >= kClearWidth)) return 0;
+  if (!(best_distance >= clear)) return 0;
   double side = side_of(segments[best], line[segments[best]]);
   if (at_end && best + 1 < segments.size()) {
     // The point between this segment and the next: on the inside of the corner only where it

@@ -33,9 +33,10 @@ double plan_distance_to(const core::Point3& point, std::span<const core::Point3>
 // in plan, of the line of the segment nearest the point (the first of two as near; segments of
 // no length left out); where the nearest place is the point between two segments, the outside
 // of the corner they make there (the point lies on the inside only where it is on the inside of
-// both segments' lines). +1 left, -1 right; 0 when the point lies within kClearWidth of the line
+// both segments' lines). +1 left, -1 right; 0 when the point lies within `clear` of the line
 // (too near to tell beyond doubt) or the line has no segment of any length.
-int reader_side(std::span<const core::Point3> line, const core::Point3& point);
+int reader_side(std::span<const core::Point3> line, const core::Point3& point,
+                double clear = kClearWidth);
 
 // Whether lanelet2's reader takes a lanelet with these bounds, each given in the lanelet's
 // direction of travel, the way they are written. It turns the left bound round when the right

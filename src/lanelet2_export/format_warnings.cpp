@@ -43,6 +43,46 @@ struct Named {
   std::unordered_set<core::LaneId> lanes;
 };
 
+// What lanelet2's routing graph follows on the export as written (routed_movements): a sentence
+// that says a lane is taken the wrong way round, or a movement lost, is given only where it does
+// not follow it.
+class Routing {
+ public:
+  explicit Routing(const core::Map& map) {
+    const std::optional<std::vector<UnfollowedMovement>> routed = routed_movements(map);
+    if (!routed) return;
+    known_ = true;
+    unfollowed_ = *routed;
+    for (const UnfollowedMovement& movement : unfollowed_) {
+      lost_.insert(movement.connection->id);
+    }
+    for (const core::LaneConnection& connection : map.connections) {
+      if (!driving_movement(map, connection) || lost_.contains(connection.id)) continue;
+      followed_into_or_out_of_.insert(connection.from.lane);
+      followed_into_or_out_of_.insert(connection.to.lane);
+    }
+  }
+
+  // Whether lanelet2 may not follow the movement: the export was not made, the movement is not
+  // one between driving lanes, or it is not followed.
+  bool may_lose(const core::LaneConnection& connection, const core::Map& map) const {
+    return !known_ || !driving_movement(map, connection) || lost_.contains(connection.id);
+  }
+  // Whether lanelet2 follows no driving movement into or out of the lane (so when the export
+  // was not made).
+  bool follows_none_of(const core::LaneId& lane) const {
+    return !known_ || !followed_into_or_out_of_.contains(lane);
+  }
+  // The driving movements not followed, in map order.
+  const std::vector<UnfollowedMovement>& unfollowed() const { return unfollowed_; }
+
+ private:
+  bool known_ = false;
+  std::vector<UnfollowedMovement> unfollowed_;
+  std::unordered_set<core::ConnectionId> lost_;
+  std::unordered_set<core::LaneId> followed_into_or_out_of_;
+};
+
 void append_surroundings(const core::Map& map, std::vector<std::string>& out) {
   if (!map.tin_surfaces.empty() || !map.land_covers.empty()) {
     out.push_back(support::format(
@@ -181,13 +221,15 @@ void append_connection_gaps(const core::Map& map, const JointPoints& joints, Nam
 }
 
 // Every lane longer than the export writes as one point that runs back against the lanes it is
-// joined to at both its ends (lanes_running_back).
-void append_lanes_running_back(const core::Map& map, Named& named,
+// joined to at both its ends (lanes_running_back) and that lanelet2 follows no movement into or
+// out of.
+void append_lanes_running_back(const core::Map& map, const Routing& routing, Named& named,
                                std::vector<std::string>& out) {
   const auto long_lane = [](const core::Lane& lane) {
     return driven(lane) && !short_lane(lane);
   };
   for (const core::LaneId& lane : lanes_running_back(map, long_lane)) {
+    if (!routing.follows_none_of(lane)) continue;
     named.lanes.insert(lane);
     out.push_back(support::format(
         "lane {} runs back against the lanes it is joined to at both its ends, so Lanelet2 takes "
@@ -322,15 +364,15 @@ enum class Fold {
 };
 
 // Every movement into or out of one of the lanes `lost`, in map order, named as lost to
-// Lanelet2 routing, with the first of its lanes that is.
+// Lanelet2 routing, with the first of its lanes that is; a movement lanelet2 follows is not.
 void append_lost_movements(const core::Map& map, const std::unordered_set<core::LaneId>& lost,
-                           Named& named, std::vector<std::string>& out) {
+                           const Routing& routing, Named& named, std::vector<std::string>& out) {
   if (lost.empty()) return;
   for (const core::LaneConnection& connection : map.connections) {
     const core::LaneId& from = connection.from.lane;
     const core::LaneId& to = connection.to.lane;
     const core::LaneId* lane = lost.contains(from) ? &from : lost.contains(to) ? &to : nullptr;
-    if (lane == nullptr) continue;
+    if (lane == nullptr || !routing.may_lose(connection, map)) continue;
     named.connections.insert(connection.id);
     out.push_back(support::format(
         "connection {} from {} to {} is lost to Lanelet2 routing: lane {} turns tighter than it is "
@@ -347,8 +389,8 @@ void append_lost_movements(const core::Map& map, const std::unordered_set<core::
 // itself before one whose centre line runs back. Then every movement into or out of a lane whose
 // lanelet Lanelet2 reads the wrong way round however its boundaries are written
 // (WrittenBound::read_turned), as lost to Lanelet2 routing.
-void append_folded_lanes(const core::Map& map, const JointPoints& joints, Named& named,
-                         std::vector<std::string>& out) {
+void append_folded_lanes(const core::Map& map, const JointPoints& joints, const Routing& routing,
+                         Named& named, std::vector<std::string>& out) {
   SectionBounds sections(map, joints);
   std::unordered_set<core::LaneId> lost;
   for (const core::Lane& lane : map.lanes) {
@@ -395,6 +437,8 @@ void append_folded_lanes(const core::Map& map, const JointPoints& joints, Named&
           "meet it, and moved by up to {:.9} m",
           lane.id, *drawn));
     }
+    // A lane lanelet2 follows a movement into or out of is not taken the wrong way round.
+    if (!routing.follows_none_of(lane.id)) fold = Fold::None;
     if (fold != Fold::None) named.lanes.insert(lane.id);
     if (fold == Fold::OnItself) {
       out.push_back(support::format(
@@ -414,14 +458,14 @@ void append_folded_lanes(const core::Map& map, const JointPoints& joints, Named&
               : "which is written as it runs"));
     }
   }
-  append_lost_movements(map, lost, named, out);
+  append_lost_movements(map, lost, routing, named, out);
 }
 
 // Every movement between driving lanes that lanelet2 does not follow on the export as written
 // (unfollowed_movements.hpp) and that no warning before names, with why.
-void append_unfollowed(const core::Map& map, const Named& named, std::vector<std::string>& out) {
+void append_unfollowed(const Routing& routing, const Named& named, std::vector<std::string>& out) {
   using Why = UnfollowedMovement::Why;
-  for (const UnfollowedMovement& movement : unfollowed_movements(map)) {
+  for (const UnfollowedMovement& movement : routing.unfollowed()) {
     const core::LaneConnection& connection = *movement.connection;
     if (named.connections.contains(connection.id) || named.lanes.contains(connection.from.lane) ||
         named.lanes.contains(connection.to.lane)) {
@@ -466,10 +510,11 @@ std::vector<std::string> lanelet2_format_warnings(const core::Map& map) {
   // The groups of joined ends the export makes one point each, as it makes them.
   const JointPoints joints = JointPoints::of(map);
   Named named;
+  const Routing routing(map);
   append_connection_gaps(map, joints, named, out);
-  append_folded_lanes(map, joints, named, out);
-  append_lanes_running_back(map, named, out);
-  append_unfollowed(map, named, out);
+  append_folded_lanes(map, joints, routing, named, out);
+  append_lanes_running_back(map, routing, named, out);
+  append_unfollowed(routing, named, out);
   // A sidewalk that cannot be sampled fails the export itself.
   if (const auto cuts = find_walkway_cuts(map, map.metadata.sampling.max_segment_length)) {
     append_lone_crosswalks(map, *cuts, out);

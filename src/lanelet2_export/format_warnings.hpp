@@ -17,7 +17,10 @@ namespace korvane::lanelet2_export {
 // lanes joined at both their ends, every other movement between driving lanes lanelet2 would
 // not follow on the export as written (unfollowed_movements.hpp), crosswalks whose lanelet is
 // joined to no walkway, walkways that fold back and cannot be joined through a point
-// (walkway_folds.hpp).
+// (walkway_folds.hpp). A sentence that says a lane is taken the wrong way round and followed
+// into or out of by no link, or a movement between driving lanes lost to routing, is given only
+// where lanelet2's routing graph on the export as written (unfollowed_movements.hpp) does not
+// follow it.
 std::vector<std::string> lanelet2_format_warnings(const core::Map& map);
 
 }  // namespace korvane::lanelet2_export

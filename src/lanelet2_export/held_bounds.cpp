@@ -151,7 +151,68 @@ std::vector<bool> walk_kept(const std::vector<core::Point3>& points,
   return kept;
 }
 
+// The way a line runs from its first point (`step` +1) or into its last (-1), in plan: from
+// that point to the point kWayReach along it (the whole line where it is shorter); none where
+// that has no length.
+std::optional<core::Point3> way_over_end(const std::vector<core::Point3>& points, int step) {
+  const std::size_t n = points.size();
+  const auto at = [&](std::size_t k) -> const core::Point3& {
+    return step > 0 ? points[k] : points[n - 1 - k];
+  };
+  double along = 0;
+  core::Point3 reached = at(0);
+  for (std::size_t k = 1; k < n; ++k) {
+    const double length = core::plan_distance(at(k - 1), at(k));
+    if (along + length >= kWayReach) {
+      const double t = length > 0 ? (kWayReach - along) / length : 0;
+      reached = at(k - 1) + (at(k) - at(k - 1)) * t;
+      break;
+    }
+    along += length;
+    reached = at(k);
+  }
+  const core::Point3 way = (reached - at(0)) * static_cast<double>(step);
+  const double length = std::hypot(way.x, way.y);
+  if (!(length > kLeast)) return std::nullopt;
+  return core::Point3{way.x / length, way.y / length, 0};
+}
+
 }  // namespace
+
+std::optional<core::Polyline3> kept_within_ends(const core::Polyline3& line) {
+  const std::vector<core::Point3>& points = line.points;
+  const std::size_t n = points.size();
+  // A line whose ends lie nearer than the reach (the inside of a turn round a corner point,
+  // coming back to where it starts) has no way at its ends to judge by.
+  if (n < 3 || !(core::plan_distance(points.front(), points.back()) > kWayReach)) {
+    return std::nullopt;
+  }
+  std::vector<bool> kept(n, true);
+  bool left_out = false;
+  for (const int step : {1, -1}) {
+    const std::optional<core::Point3> way = way_over_end(points, step);
+    if (!way) continue;
+    const core::Point3& end = step > 0 ? points.front() : points.back();
+    double along = 0;
+    for (std::size_t k = 1; k + 1 < n; ++k) {
+      const std::size_t i = step > 0 ? k : n - 1 - k;
+      const std::size_t before = step > 0 ? i - 1 : i + 1;
+      along += core::plan_distance(points[before], points[i]);
+      if (along > kWayReach) break;
+      // Behind the first point, or past the last.
+      if (core::plan_dot(points[i] - end, *way) * step < 0) {
+        kept[i] = false;
+        left_out = true;
+      }
+    }
+  }
+  if (!left_out) return std::nullopt;
+  core::Polyline3 out;
+  for (std::size_t i = 0; i < n; ++i) {
+    if (kept[i]) out.points.push_back(points[i]);
+  }
+  return out;
+}
 
 std::optional<std::pair<const core::Curve*, const core::Curve*>> outermost_boundaries(
     std::span<const core::Lane* const> lanes) {
@@ -307,9 +368,11 @@ std::optional<DrawnInLine> drawn_in(const core::Polyline3& samples, const core::
 
 }  // namespace
 
-WrittenBound written_bound(const core::Polyline3& samples,
-                           const std::optional<std::vector<core::Point3>>& directions,
-                           const FoldsAgainst& folds, const JointPoints& joints) {
+namespace {
+
+WrittenBound shaped_bound(const core::Polyline3& samples,
+                          const std::optional<std::vector<core::Point3>>& directions,
+                          const FoldsAgainst& folds, const JointPoints& joints) {
   if (!directions || directions->size() != samples.points.size()) {
     WrittenBound out;
     out.line = without_loops(samples);
@@ -361,6 +424,16 @@ WrittenBound written_bound(const core::Polyline3& samples,
   }
   mine.bound.read_turned = true;
   return std::move(mine.bound);
+}
+
+}  // namespace
+
+WrittenBound written_bound(const core::Polyline3& samples,
+                           const std::optional<std::vector<core::Point3>>& directions,
+                           const FoldsAgainst& folds, const JointPoints& joints) {
+  WrittenBound out = shaped_bound(samples, directions, folds, joints);
+  if (auto kept = kept_within_ends(out.line ? *out.line : samples)) out.line = std::move(kept);
+  return out;
 }
 
 namespace {

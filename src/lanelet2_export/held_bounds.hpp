@@ -79,6 +79,8 @@ using FoldsAgainst = std::function<std::optional<FoldBeside>(const core::Polylin
 // lanelet2's reader would take that lane's lanelet the other way round however the bounds'
 // middle points are placed (readable, with the lane's other boundary as sampled), drawn in from
 // past the turn's centre instead (drawn_in_bounds.hpp) when the reader takes the lanelet so.
+// Last, the points that lie behind its first point or past its last about its ends left out
+// (kept_within_ends): the line written starts and ends where the samples do.
 struct WrittenBound {
   std::optional<core::Polyline3> line;  // none: the samples as they are
   std::optional<double> moved;          // held or drawn in: how far (HeldLine::moved)
@@ -99,6 +101,16 @@ struct WrittenBound {
 WrittenBound written_bound(const core::Polyline3& samples,
                            const std::optional<std::vector<core::Point3>>& directions,
                            const FoldsAgainst& folds, const JointPoints& joints);
+
+// The line with the points left out that lie, within kWayReach along it of an end, behind its
+// first point or past its last, by its way over its first or last kWayReach: where a lane's
+// boundary is sampled a millimetre behind its start (a banking step read a micrometre early),
+// the line still starts where the lane starts and runs on from there, and lanelet2's reader,
+// telling a bound's side on the segment nearest the other bound's middle point, does not judge
+// it on a step back. Only points strictly inside are left out: the first and last points are
+// always kept, so the lanes joined at its ends share them. Nothing when no point is left out, or
+// when its ends lie no farther apart than kWayReach (a line that comes back to where it starts).
+std::optional<core::Polyline3> kept_within_ends(const core::Polyline3& line);
 
 // The centre lines of a section's lanes (`lanes`, held by the caller while this lives), each
 // sampled when first asked for: what a boundary's `folds` (written_bound) looks at.

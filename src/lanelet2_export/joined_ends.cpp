@@ -51,6 +51,22 @@ std::array<std::int64_t, 2> cells_within_reach(double metres) {
 
 }  // namespace
 
+std::optional<core::Point3> way_at_end(const core::Curve& centre, core::End end, double step) {
+  const double length = core::Curve::length(centre);
+  const double reach = std::isfinite(length) ? std::fmin(kWayReach, length) : 0.0;
+  const bool start = end == core::End::Start;
+  const core::Point3 own = end_of(centre, end);
+  if (const auto beyond = core::Curve::sample_at(centre, start ? reach : length - reach, step);
+      beyond) {
+    const core::Point3 way = start ? beyond.value().point - own : own - beyond.value().point;
+    const double across = std::hypot(way.x, way.y);
+    if (across > kOnEnd) return core::Point3{way.x / across, way.y / across, 0};
+  }
+  auto tangent = start ? core::Curve::start_tangent(centre) : core::Curve::end_tangent(centre);
+  if (!tangent) return std::nullopt;
+  return tangent.value();
+}
+
 bool short_lane(const core::Lane& lane) {
   const core::Curve& centre = lane.centerline;
   return core::distance(core::Curve::start(centre), core::Curve::end(centre)) <= kOnePointLength &&
@@ -62,16 +78,15 @@ std::vector<core::LaneId> lanes_running_back(const core::Map& map,
   // Of each lane asked about, at its start (0) and its end (1), how many of the lanes joined
   // there run on the way it runs (0) and against it (1), in plan.
   std::unordered_map<core::LaneId, std::array<std::array<int, 2>, 2>> runs;
+  const double step = map.metadata.sampling.max_segment_length;
   const auto count = [&](const core::LaneEndpoint& at, const core::LaneEndpoint& other) {
     const core::Lane* lane = map.lanes.get(at.lane);
     if (lane == nullptr || !which(*lane)) return;
     const core::Lane* beyond = map.lanes.get(other.lane);
     if (beyond == nullptr) return;
     // Out of the lane through its end, and into the other through its end.
-    const auto out_of = at.end == core::End::End ? core::Curve::end_tangent(lane->centerline)
-                                                 : core::Curve::start_tangent(lane->centerline);
-    const auto into = other.end == core::End::Start ? core::Curve::start_tangent(beyond->centerline)
-                                                    : core::Curve::end_tangent(beyond->centerline);
+    const std::optional<core::Point3> out_of = way_at_end(lane->centerline, at.end, step);
+    const std::optional<core::Point3> into = way_at_end(beyond->centerline, other.end, step);
     if (!out_of || !into) return;
     const double along = core::plan_dot(*out_of, *into) * (at.end == core::End::End ? 1 : -1) *
                          (other.end == core::End::Start ? 1 : -1);

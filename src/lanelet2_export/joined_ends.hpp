@@ -55,12 +55,22 @@ struct JoinedEnds {
   bool shared() const { return gap <= kJoinReach; }
 };
 
+// How far along a lane from its end the way it runs there is judged over.
+inline constexpr double kWayReach = 0.1;  // metres
+
+// The way a lane's centre line runs at one of its ends, in plan: from its start to its point
+// kWayReach along it, or from its point kWayReach before its end to its end (the whole lane
+// where it is shorter), a unit vector; a point sampled a millimetre behind the end does not turn
+// it round. Where that has no length, the curve's tangent there; none when that fails too.
+// `step`: the sampling step a curve that is not evaluated directly is sampled with.
+std::optional<core::Point3> way_at_end(const core::Curve& centre, core::End end, double step);
+
 // Whether the lane is no longer than kOnePointLength, end to end and along its centre line.
 bool short_lane(const core::Lane& lane);
 
 // The lanes, of those `which` holds, joined at both ends, that run back against every lane the
 // map joins them to, in map order: where the lane runs on out of its end at a joint, the lane
-// joined there runs the other way in plan, at its start and at its end. A plan view that jumps
+// joined there runs the other way in plan (way_at_end), at its start and at its end. A plan view that jumps
 // back a few millimetres over a sliver of a section makes the sliver's lane run so.
 std::vector<core::LaneId> lanes_running_back(const core::Map& map,
                                              const std::function<bool(const core::Lane&)>& which);

@@ -37,6 +37,14 @@ struct Bound {
   }
 };
 
+// How near the other bound a middle point may lie and the reader still be told the side it
+// takes it on: the file holds a point's place to a micrometre or so (its latitude and longitude
+// to 11 decimals), so a side judged ten micrometres off is the side the reader judges. The
+// export places middle points a millimetre clear (kClearWidth); one it could not place so, in a
+// lane a fraction of a millimetre wide, is still read one way or the other, and that way is
+// what routing follows.
+constexpr double kReadDoubt = 1e-5;  // metres
+
 // The reader turns the left bound round where the right bound's middle point does not lie on its
 // right, then the right bound where the left bound's middle point, the left bound as it now
 // runs, does not lie on its left (bound_middles.hpp).
@@ -46,9 +54,9 @@ ReadLanelet as_read(Bound left, Bound right) {
     out.in_doubt = true;
     return out;
   }
-  const int right_middle = reader_side(left.at, reader_middle(right.at));
+  const int right_middle = reader_side(left.at, reader_middle(right.at), kReadDoubt);
   if (right_middle >= 0) left.turn();
-  const int left_middle = reader_side(right.at, reader_middle(left.at));
+  const int left_middle = reader_side(right.at, reader_middle(left.at), kReadDoubt);
   if (left_middle <= 0) right.turn();
   out = {left.ids.front(), left.ids.back(), right.ids.front(), right.ids.back(),
          right_middle == 0 || left_middle == 0};
@@ -112,12 +120,20 @@ bool driving_through(const core::Map& map, const core::LaneEndpoint& at, bool ou
 
 }  // namespace
 
+bool driving_movement(const core::Map& map, const core::LaneConnection& connection) {
+  return driving_through(map, connection.from, true) && driving_through(map, connection.to, false);
+}
+
 std::vector<UnfollowedMovement> unfollowed_movements(const core::Map& map) {
+  return routed_movements(map).value_or(std::vector<UnfollowedMovement>{});
+}
+
+std::optional<std::vector<UnfollowedMovement>> routed_movements(const core::Map& map) {
   auto frame = lanelet2_frame(map.metadata);
-  if (!frame) return {};
+  if (!frame) return std::nullopt;
   Lanelet2Builder builder(std::move(frame).value(), map);
   Written written(builder);
-  if (!written.build()) return {};
+  if (!written.build()) return std::nullopt;
   // The lanes each lane is joined to before it and after it.
   std::unordered_map<core::LaneId, std::vector<core::LaneId>> before;
   std::unordered_map<core::LaneId, std::vector<core::LaneId>> after;
@@ -151,10 +167,7 @@ std::vector<UnfollowedMovement> unfollowed_movements(const core::Map& map) {
   std::vector<UnfollowedMovement> out;
   for (const core::LaneConnection& connection : map.connections) {
     // A movement between driving lanes, out of one the way it runs and into the other so.
-    if (!driving_through(map, connection.from, true) ||
-        !driving_through(map, connection.to, false)) {
-      continue;
-    }
+    if (!driving_movement(map, connection)) continue;
     const std::vector<core::LaneId> sources = standing_for(connection.from.lane, before);
     const std::vector<core::LaneId> targets = standing_for(connection.to.lane, after);
     if (sources.empty() || targets.empty()) {

@@ -31,9 +31,16 @@ struct UnfollowedMovement {
   std::optional<core::LaneId> next;  // Apart only
 };
 
-// Every movement between two driving lanes, out of one through the end it runs to and into the
-// other through the end it runs from, that lanelet2 does not follow on the export, in map order;
-// none when the export itself fails (its own error says why).
+// Whether the connection is a movement between two driving lanes, out of one through the end it
+// runs to and into the other through the end it runs from: a movement lanelet2's routing graph
+// for vehicles follows or not.
+bool driving_movement(const core::Map& map, const core::LaneConnection& connection);
+
+// Every driving movement (driving_movement) that lanelet2 does not follow on the export, in map
+// order; nothing when the export itself fails (its own error says why).
+std::optional<std::vector<UnfollowedMovement>> routed_movements(const core::Map& map);
+
+// As routed_movements, none when the export itself fails.
 std::vector<UnfollowedMovement> unfollowed_movements(const core::Map& map);
 
 }  // namespace korvane::lanelet2_export

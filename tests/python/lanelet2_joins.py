@@ -4,7 +4,9 @@ its routing graph for vehicles (Germany's rules) must follow every join the map 
 driving lanes, or a format warning must name the join, or a lane it joins, as one Lanelet2 does
 not follow (LOST); no lanelet may follow itself (lanelet2's own test of two lanelets, on every
 lanelet) unless the map joins its lane to itself, nor have a bound of fewer than two distinct
-points. A lane the export leaves out
+points; and no warning may name as lost a movement lanelet2 follows, or say of a lane it reads
+the way the lane runs that no link into or out of it is followed (untrue). A lane the export
+leaves out
 (written as one point on each side, its trace links "merged" into the lanelets of the lanes it
 joins) is followed across: a join into it is followed when every lane after it follows the
 lane before it. Run as a script, in a process of its own per file (test_lanelet2_consumer.py
@@ -114,6 +116,28 @@ class Joins:
         return {w.split()[1] for w in self.map.format_warnings()
                 if w.startswith(("connection ", "lane ")) and any(word in w for word in LOST)}
 
+    def untrue(self) -> list[str]:
+        """The format warnings that say a movement is lost to Lanelet2 routing, or a lane taken
+        the wrong way round with no link into or out of it followed, where lanelet2's routing
+        graph on the written file follows it: the movement, or a driving join into or out of
+        the lane whose lanelet it reads the way the lane runs."""
+        joins = [(c["from"]["lane"], c["to"]["lane"]) for c in self.driving_joins()]
+        turned = set(self.read_turned())
+        out = []
+        for w in self.map.format_warnings():
+            words = w.split()
+            if words[0] == "connection" and "is lost to Lanelet2 routing" in w:
+                source, target = words[3], words[5]
+                if (source, target) in joins and self.follows(source, target):
+                    out.append(w)
+            elif words[0] == "lane" and "no link into or out of it" in w:
+                lane = words[1]
+                followed = [f"{a} -> {b}" for a, b in joins
+                            if lane in (a, b) and self.follows(a, b)]
+                if followed and lane not in turned:
+                    out.append(f"{w} (followed: {', '.join(followed)})")
+        return out
+
     def problems(self) -> dict[str, list]:
         named = self.named()
         unfollowed = [c["id"] for c in self.driving_joins()
@@ -125,6 +149,7 @@ class Joins:
         return {
             "errors": self.errors[:5],
             "unfollowed": unfollowed,
+            "untrue": self.untrue(),
             "self_following": [ll.id for ll in layer if ll.id not in held
                                and lanelet2.geometry.follows(ll, ll)],
             "one_point_bounds": [ll.id for ll in layer

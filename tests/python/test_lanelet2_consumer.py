@@ -946,6 +946,32 @@ def test_converted_towns_route_across_their_junctions(town, tmp_path):
             if not joins.graph.getRoute(out.lanelet_of(a), out.lanelet_of(b))] == []
 
 
+def banked_steps(name: str, directory: pathlib.Path) -> Joins:
+    """A converter's road (tests/data) read, exported and loaded back with lanelet2."""
+    m = korvane.read_opendrive(HERE / "data" / f"{name}.xodr")
+    directory.mkdir()
+    return Joins.exported(m, directory)
+
+
+def test_lanes_sampled_behind_their_ends_keep_their_movements(tmp_path):
+    # The first lane sections of two converted roads whose banking and height records stand at
+    # stations rounded a fraction of a millimetre before the sections start: their lanes may be
+    # sampled with a point a millimetre or two behind their start. Their bounds still start and
+    # end where the lanes do, so lanelet2 follows every movement through them: lane/1/10 ->
+    # lane/1/4 (0.45 m long), and lane/1/12 -> lane/1/7 -> lane/1/2. Nothing is named lost or
+    # taken the wrong way round that lanelet2 follows.
+    us = banked_steps("banked_steps_us_two_sections", tmp_path / "us")
+    assert us.follows("lane/1/10", "lane/1/4")
+    jpn = banked_steps("banked_steps_jpn_three_sections", tmp_path / "jpn")
+    assert jpn.follows("lane/1/12", "lane/1/7") and jpn.follows("lane/1/7", "lane/1/2")
+    for joins in (us, jpn):
+        assert {key: value for key, value in joins.problems().items() if value} == {}
+        assert [c["id"] for c in joins.driving_joins()
+                if not joins.follows(c["from"]["lane"], c["to"]["lane"])] == []
+        assert [w for w in joins.map.format_warnings()
+                if "wrong way round" in w or "lost to Lanelet2 routing" in w] == []
+
+
 CONVERTED = (sorted(FOLDER.glob("*.xodr")) if FOLDER else []) + \
     (sorted(REPRO.rglob("*.xodr")) if REPRO else [])
 

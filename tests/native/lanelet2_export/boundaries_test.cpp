@@ -6,6 +6,7 @@
 
 #include "lanelet2_export/l2_fixtures.hpp"
 #include "lanelet2_export/points_and_boundaries.hpp"
+#include "lanelet2_export/unfollowed_movements.hpp"
 
 namespace korvane::lanelet2_export {
 namespace {
@@ -322,6 +323,52 @@ TEST(Lanelet2Boundaries, ABoundaryHoldsNoTwoPointsNearerThanAMillimetre) {
     std::vector<double> written;
     for (const double x : xs(builder, left)) written.push_back(std::round(x * 1e3) / 1e3);
     EXPECT_EQ(written, c.written);
+  }
+}
+
+TEST(Lanelet2Boundaries, ABoundKeepsItsEndsWhereItsSamplesStepBehindThem) {
+  // Lane a's boundaries (x 0 to 100) sampled as a banking step read a micrometre early leaves
+  // them: a sample 1.2 mm past their end, or 2 mm behind their start; lane b on from x 100,
+  // joined a -> b. The bounds still start and end where the lane does, so a's end is b's start
+  // and lanelet2's reader takes both lanelets the way they run: it follows a into b.
+  struct Case {
+    const char* name;
+    std::vector<double> x;        // a's boundary samples
+    std::vector<double> written;  // a's left bound as written
+  };
+  const Case cases[] = {
+      {"a point past the end", {0, 50, 99.9, 100.0012, 100}, {0, 50, 99.9, 100}},
+      {"a point behind the start", {0, -0.002, 0.05, 50, 100}, {0, 0.05, 50, 100}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    core::Map map = coarse_map();
+    add_road(map, "a");
+    add_road(map, "b");
+    const core::LaneId a = add_lane(map, "a", {});
+    const core::LaneId b = add_lane(map, "b", {.x0 = 100, .x1 = 200});
+    core::Lane& lane = lane_of(map, a);
+    std::vector<core::Point3> left;
+    std::vector<core::Point3> right;
+    std::vector<core::Point3> centre;
+    for (const double x : c.x) {
+      left.push_back({x, 3.5, 0});
+      right.push_back({x, 0, 0});
+      centre.push_back({x, 1.75, 0});
+    }
+    lane.left_boundary = core::Curve{core::Polyline3{left}};
+    lane.right_boundary = core::Curve{core::Polyline3{right}};
+    lane.centerline = core::Curve{core::Polyline3{centre}};
+    join(map, a, b);
+    Lanelet2Builder builder = new_builder(map);
+    ASSERT_TRUE(build_section_boundaries(builder).ok());
+    const LineString a_left = lane_bound(builder, *map.lanes.get(a), 1).value();
+    const LineString b_left = lane_bound(builder, *map.lanes.get(b), 1).value();
+    std::vector<double> written;
+    for (const double x : xs(builder, a_left)) written.push_back(std::round(x * 1e4) / 1e4);
+    EXPECT_EQ(written, c.written);
+    EXPECT_EQ(point_ids(builder, a_left).back(), point_ids(builder, b_left).front());
+    EXPECT_TRUE(unfollowed_movements(map).empty());
   }
 }
 

@@ -303,6 +303,16 @@ TEST(Lanelet2FormatWarnings, Table) {
        [](core::Map& m) { add_chain(m, 99.7); },
        {"lane lane/m/0 runs back against the lanes it is joined to at both its ends, so Lanelet2 "
         "takes its lanelet the wrong way round and follows no link into or out of it"}},
+      // Lane m's centre line steps 20 cm back over its first and last 10 cm, against the lanes
+      // joined at both its ends, but its boundaries run on from a's end to b's start: lanelet2
+      // follows a -> m -> b, and nothing is said to be lost or taken the wrong way round.
+      {"centre line back, followed",
+       [](core::Map& m) {
+         add_chain(m, 150);
+         lane_of(m, core::LaneId("lane/m/0")).centerline = core::Curve{core::Polyline3{
+             {{100, 1.75, 0}, {99.8, 1.75, 0}, {150.2, 1.75, 0}, {150, 1.75, 0}}}};
+       },
+       {}},
       {"one point",
        [](core::Map& m) { add_chain(m, 99.97); },
        {"connection connection/a_m joins boundaries that are 0.000000000 m apart; Lanelet2 would "

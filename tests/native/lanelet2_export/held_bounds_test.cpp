@@ -89,6 +89,45 @@ TEST(Lanelet2HeldBounds, ABoundRunningBackIsHeldWhereItTurnsBack) {
   }
 }
 
+TEST(Lanelet2HeldBounds, ABoundKeepsItsEndsLeavingOutPointsBehindThemWithinReach) {
+  // Points within 10 cm along of an end that lie behind the first point, or past the last, by
+  // the line's way over its first or last 10 cm, are left out; the ends always stay.
+  struct Case {
+    const char* name;
+    std::vector<double> x;
+    std::optional<std::vector<double>> kept;  // none: nothing left out
+  };
+  const Case cases[] = {
+      {"runs on", {0, 0.5, 1}, std::nullopt},
+      // A banking step sampled a micrometre early: the sample before the section's end lies
+      // 1.2 mm past it.
+      {"a point past its end", {0, 0.4512, 0.45}, std::vector<double>{0, 0.45}},
+      {"a point behind its start", {0, -0.001, 0.5, 1}, std::vector<double>{0, 0.5, 1}},
+      {"both", {0, -0.002, -0.001, 0.3, 0.6012, 0.6}, std::vector<double>{0, 0.3, 0.6}},
+      // Its ends no farther apart than the reach: no way at its ends to judge by (the inside
+      // of a turn round a corner point comes back to where it starts).
+      {"ends near", {0, -0.0002, 0.003, 0.0031, 0.003}, std::nullopt},
+      // Its ends 12 cm apart: judged by its way over its first and last 10 cm.
+      {"short", {0, -0.0002, 0.12, 0.1201, 0.12}, std::vector<double>{0, 0.12, 0.12}},
+      // Behind its start, but more than 10 cm along it: the held line's business.
+      {"beyond the reach", {0, 0.2, -0.001, 1}, std::nullopt},
+      // Its way over its first 10 cm runs back: nothing is behind that.
+      {"running back", {0, -0.5, -1}, std::nullopt},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const core::Polyline3 line = along_x(c.x, std::vector<double>(c.x.size(), 0.0));
+    const auto kept = kept_within_ends(line);
+    ASSERT_EQ(kept.has_value(), c.kept.has_value());
+    if (!kept) continue;
+    std::vector<double> got;
+    for (const core::Point3& p : kept->points) got.push_back(p.x);
+    EXPECT_EQ(got, *c.kept);
+    EXPECT_EQ(kept->points.front(), line.points.front());
+    EXPECT_EQ(kept->points.back(), line.points.back());
+  }
+}
+
 TEST(Lanelet2HeldBounds, APointBetweenSamplesTakesTheRoadsDirectionBetweenTheirs) {
   // The road turns from +x to +y between samples 1 and 2, and the line runs 0.5 m back after
   // sample 2. Its point halfway between samples 1 and 2 lies 0.5 m behind the one before it
