@@ -31,8 +31,9 @@ GEOMETRIES = {
 # Where the records of each section after the first stand, from its start (m): before, at and
 # after it, as a converter's rounding puts them.
 OFFSETS = (-1e-3, -2.7e-4, -1e-4, 0.0, 1e-4, 5e-4, 1e-3)
-# The grade from s = 0 and after each step; the banking from s = 0, and its steps (rad).
-GRADES = (0.06, -0.04, 0.05)
+# The grade from s = 0 and after each step, on a level road and a sloped one; the banking
+# from s = 0, and its steps (rad).
+GRADES = {"level": (0.0, 0.0, 0.0), "sloped": (0.06, -0.04, 0.05)}
 BANKING = 0.02
 STEPS = ((0.01, -0.035), (0.06, -0.1), (-0.1, 0.035), (0.035, 0.06))
 
@@ -59,15 +60,15 @@ def in_force(records, s):
     return found
 
 
-def profiles(offset: float, steps):
+def profiles(offset: float, steps, grades):
     """The elevation and superelevation records (station, a, b, c, d) of a road whose records
     after the first stand `offset` from the sections' starts; the elevation runs on without a
     step, only its grade changing."""
-    elevation = [(0.0, 1.0, GRADES[0], 0.0, 0.0)]
+    elevation = [(0.0, 1.0, grades[0], 0.0, 0.0)]
     banking = [(0.0, BANKING, 0.0, 0.0, 0.0)]
     for k, start in enumerate(SECTIONS[1:]):
         s = start + offset
-        elevation.append((s, cubic(elevation[-1], s), GRADES[k + 1], 0.0, 0.0))
+        elevation.append((s, cubic(elevation[-1], s), grades[k + 1], 0.0, 0.0))
         banking.append((s, banking[-1][1] + steps[k], 0.0, 0.0, 0.0))
     return elevation, banking
 
@@ -95,11 +96,11 @@ def road_text(road_id: int, geometry: str, lanes: int, elevation, banking) -> st
             f'<lanes>{sections}</lanes></road>')
 
 
-def document(geometry: str, offset: float, case: int):
+def document(geometry: str, offset: float, case: int, grades):
     """Three roads of one geometry, of 1, 2 and 3 lanes a side, and their records by road."""
     roads, held = [], {}
     for lanes in (1, 2, 3):
-        elevation, banking = profiles(offset, STEPS[(case + lanes) % len(STEPS)])
+        elevation, banking = profiles(offset, STEPS[(case + lanes) % len(STEPS)], grades)
         roads.append(road_text(lanes, geometry, lanes, elevation, banking))
         held[str(lanes)] = (elevation, banking)
     text = ('<?xml version="1.0" encoding="UTF-8"?>\n<OpenDRIVE>'
@@ -125,17 +126,21 @@ def turns_back(points):
 
 
 CASES = [(geometry, offset) for geometry in GEOMETRIES for offset in OFFSETS]
+# Open: the reader banks about the climbing tangent, as the map's frame does, so a banking step
+# on a sloped road jumps along it too, back on one side (by the lane's reach times the grade
+# times the step). Banking about the level line (road_samples.hpp, `leveled`) mends it, but
+# validation measures lanes across the map's own frame and then refuses a public file of
+# pitched and rolled roads: left for a decision.
+SLOPED = pytest.mark.xfail(strict=True, reason="a banking step on a sloped road jumps along it")
 
 
-# Open: the reader banks about the climbing tangent, as the map's frame does, so a banking or
-# grade step on a sloped road jumps along it too, back on one side. Banking about the level
-# line (road_samples.hpp, `leveled`) mends it, but validation measures lanes across the map's
-# own frame and then refuses esmini's two_pitched_and_rolled_roads: left for a decision.
-@pytest.mark.xfail(strict=True, reason="a banking step on a sloped road jumps along it")
-@pytest.mark.parametrize("geometry, offset", CASES)
-def test_a_banking_step_beside_a_section_start_moves_no_lane_back(tmp_path, geometry, offset):
+@pytest.mark.parametrize("geometry, offset, slope", [
+    pytest.param(*case, slope, marks=[SLOPED] if slope == "sloped" else [])
+    for case in CASES for slope in GRADES])
+def test_a_banking_step_beside_a_section_start_moves_no_lane_back(tmp_path, geometry, offset,
+                                                                  slope):
     case = CASES.index((geometry, offset))
-    text, held = document(geometry, offset, case)
+    text, held = document(geometry, offset, case, GRADES[slope])
     path = tmp_path / f"banked_{geometry}.xodr"
     path.write_text(text, encoding="utf-8")
     m = korvane.read_opendrive(path)
@@ -183,3 +188,29 @@ def test_a_banking_step_beside_a_section_start_moves_no_lane_back(tmp_path, geom
             "starts (as converters round their stations), and are read from that start, which "
             "moves the road's lanes there by more than 1 mm"), moved
         assert not [w for w in m.read_warnings() if "`<elevation>` record" in w]
+
+
+def test_records_on_a_micrometre_sections_ends_stay_where_they_stand(tmp_path):
+    # A converter's junction road: a first lane section of 4.5 µm, with a lane offset record of
+    # its own at each of its ends. Neither is a rounded record of the other section's: the
+    # first section's lane lies 2 m further out than the second's, as the file says.
+    short = 4.5393370449176018e-6
+    lane = ('<lane id="-1" type="driving" level="false"><link/>'
+            '<width sOffset="0" a="3.5" b="0" c="0" d="0"/></lane>')
+    section = ('<laneSection s="{s}"><center><lane id="0" type="none" level="false"/></center>'
+               '<right>' + lane + '</right></laneSection>')
+    text = ('<?xml version="1.0" encoding="UTF-8"?>\n<OpenDRIVE>'
+            '<header revMajor="1" revMinor="7" name="micro"/>'
+            '<road name="r" length="12.5" id="1" junction="-1"><link/>'
+            '<planView><geometry s="0" x="0" y="0" hdg="0" length="12.5"><line/></geometry>'
+            '</planView><elevationProfile/><lateralProfile/><lanes>'
+            f'<laneOffset s="0" a="2.0" b="0" c="0" d="0"/>'
+            f'<laneOffset s="{short!r}" a="0.0" b="0" c="0" d="0"/>'
+            + section.format(s=0) + section.format(s=repr(short)) +
+            '</lanes></road></OpenDRIVE>\n')
+    path = tmp_path / "micro.xodr"
+    path.write_text(text, encoding="utf-8")
+    m = korvane.read_opendrive(path)
+    assert not [w for w in m.read_warnings() if "within a millimetre" in w]
+    firsts = sorted(m.lane_centerline(lane)[0][1] for lane in m.lane_ids())
+    assert firsts == pytest.approx([-1.75, 0.25], abs=1e-6)

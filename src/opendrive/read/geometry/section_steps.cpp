@@ -50,6 +50,11 @@ std::optional<SectionStart> SectionStarts::rounded_to(double station) const {
       starts.begin(), starts.end(), station,
       [](const SectionStart& start, double s) { return start.station < s; });
   std::optional<SectionStart> out;
+  // A record standing on a section's start, the road's first among them, is that section's own
+  // (a converter writes a micrometre's section with records of its own at both its ends).
+  if ((after != starts.end() && after->station == station) || (first && *first == station)) {
+    return out;
+  }
   // A millimetre as the file writes it (19.999 is as far from 20 as a millimetre, rounding
   // aside).
   double nearest = kRoundedStation + 1e-9;
@@ -78,6 +83,7 @@ SectionStarts section_starts(const XmlElement& road) {
   std::stable_sort(all.begin(), all.end(), [](const SectionStart& a, const SectionStart& b) {
     return a.station < b.station;
   });
+  if (!all.empty()) out.first = all.front().station;
   for (std::size_t i = 1; i < all.size(); ++i) {
     // The lanes either side of the start: those of the section before and of this one.
     out.starts.push_back({all[i].station, std::fmax(all[i].reach, all[i - 1].reach)});

@@ -32,8 +32,10 @@ struct SectionStart {
 
 struct SectionStarts {
   std::vector<SectionStart> starts;  // after the road's first, ascending
+  std::optional<double> first;       // the road's first section's start
 
-  // The start within kRoundedStation of `station`, not on it (the nearest); none else.
+  // The start within kRoundedStation of `station`, not on it (the nearest); none else, and
+  // none where `station` is a section's start itself (the first's included).
   std::optional<SectionStart> rounded_to(double station) const;
 };
 
