@@ -1,15 +1,18 @@
 #include "sumo/outline_lines.hpp"
 
 #include <algorithm>
+#include <charconv>
 #include <cmath>
 #include <cstddef>
 #include <numbers>
 #include <optional>
+#include <string>
 #include <vector>
 
 #include "core/geometry/curve.hpp"
 #include "core/geometry/line_turns.hpp"
 #include "sumo/polyline_measures.hpp"
+#include "support/number.hpp"
 
 namespace korvane::sumo {
 
@@ -22,8 +25,10 @@ using core::Point3;
 constexpr double kLeastLine = 0.1;
 constexpr double kNumerical = 0.001;
 // netconvert rounds every position to its output's precision, by default to the centimetre,
-// before it cuts the lanes: a lane ending a millimetre inside an outline may end on it.
+// before it cuts the lanes: a lane ending a millimetre inside an outline may end on it. The
+// plain files give it positions to the millimetre.
 constexpr double kRounded = 100.0;
+constexpr int kWrittenDigits = 3;
 // How far netconvert draws a line on past its ends to meet an outline, metres.
 constexpr double kDrawnOn = 100.0;
 // A line built turned by more than this against the written one is built about its middle.
@@ -101,13 +106,21 @@ std::vector<Point3> started_at(std::vector<Point3> line, std::span<const Point3>
   return line;
 }
 
+// A figure as netconvert takes it: written to the millimetre in the plain files, read back,
+// and rounded to its output's precision (half a unit rounded up, as the figure read times a
+// hundred gives it: 27.645 is 27.65).
+double as_taken(double value) {
+  if (!std::isfinite(value)) return value;
+  const std::string text = support::fixed(value, kWrittenDigits);
+  double written = value;
+  std::from_chars(text.data(), text.data() + text.size(), written);
+  return std::round(written * kRounded) / kRounded;
+}
+
 std::vector<Point3> rounded(std::span<const Point3> points) {
   std::vector<Point3> out;
   out.reserve(points.size());
-  for (const Point3& p : points) {
-    out.push_back({std::round(p.x * kRounded) / kRounded, std::round(p.y * kRounded) / kRounded,
-                   p.z});
-  }
+  for (const Point3& p : points) out.push_back({as_taken(p.x), as_taken(p.y), p.z});
   return out;
 }
 

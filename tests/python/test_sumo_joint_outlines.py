@@ -161,7 +161,7 @@ def test_the_short_roads_of_a_town_are_built_whole(tmp_path):
 
 def connection_ends_off(directory: pathlib.Path, prefix: str) -> list:
     """The connections whose shape does not begin (end) within 5 cm of where netconvert ends
-    (starts) a lane it cuts short on its written line, more than 0.1 m from its written end (a
+    (starts) a lane it cuts short on its written line, more than 0.11 m from its written end (a
     lane's end inside its node's outline stays where it was written), and keeps half a metre
     or more of."""
     net = read_xml(directory / f"{prefix}.net.xml")
@@ -173,8 +173,10 @@ def connection_ends_off(directory: pathlib.Path, prefix: str) -> list:
     def cut_on_line(lane: str, at_end: bool):
         line, made = written[lane], built[lane]
         point = made[-1] if at_end else made[0]
+        # netconvert cuts a lane only more than 0.1 m from its end, on positions it rounds to
+        # the centimetre: a cut within a centimetre of that is its rounding's call.
         if plan_length(made) < 0.5 or min(math.dist(point[:2], line[0][:2]),
-                                          math.dist(point[:2], line[-1][:2])) <= 0.1:
+                                          math.dist(point[:2], line[-1][:2])) <= 0.11:
             return None
         near = min(_to_segment(point, a, b) for a, b in zip(line, line[1:]))
         return point if near < 0.02 else None
