@@ -141,14 +141,6 @@ struct ShapePoint {
   core::Point3 at;
 };
 
-// The point of segment [a, b] nearest p in plan, as a fraction of the segment.
-double nearest_fraction(const core::Point3& a, const core::Point3& b, const core::Point3& p) {
-  const double dx = b.x - a.x, dy = b.y - a.y;
-  const double square = dx * dx + dy * dy;
-  if (!(square > 0)) return 0;
-  return std::clamp(((p.x - a.x) * dx + (p.y - a.y) * dy) / square, 0.0, 1.0);
-}
-
 // A shape begun at a lane's mouth: cut at its point nearest the mouth within its first half
 // (a file's connecting road may start some way back along the lane, or beside it), or, where
 // that point lies behind the mouth, at the first point on from there where the shape comes
@@ -162,7 +154,7 @@ double begin_at(std::vector<core::Point3>& shape, const LaneMouth& mouth) {
   ShapePoint cut{0, 0, shape.front()};
   double nearest = core::plan_distance(shape.front(), mouth.at);
   for (std::size_t k = 1; k < shape.size() && table.stations[k - 1] <= table.length() / 2; ++k) {
-    const double t = nearest_fraction(shape[k - 1], shape[k], mouth.at);
+    const double t = plan_fraction(shape[k - 1], shape[k], mouth.at);
     const core::Point3 p = shape[k - 1] + (shape[k] - shape[k - 1]) * t;
     if (const double d = core::plan_distance(p, mouth.at); d < nearest) {
       nearest = d;

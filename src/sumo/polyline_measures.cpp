@@ -128,6 +128,14 @@ PlanProjector::PlanProjector(const core::Polyline3& polyline) : polyline_(polyli
   }
 }
 
+double plan_fraction(const core::Point3& a, const core::Point3& b, const core::Point3& p) {
+  const double dx = b.x - a.x, dy = b.y - a.y;
+  const double length_squared = dx * dx + dy * dy;
+  return length_squared > 0
+             ? std::clamp(((p.x - a.x) * dx + (p.y - a.y) * dy) / length_squared, 0.0, 1.0)
+             : 0.0;
+}
+
 double PlanProjector::station(const core::Point3& p) const {
   const auto& points = polyline_.points;
   if (points.size() < 2) return 0;
@@ -137,10 +145,7 @@ double PlanProjector::station(const core::Point3& p) const {
     const core::Point3& b = points[segment + 1];
     const double dx = b.x - a.x, dy = b.y - a.y;
     const double length_squared = dx * dx + dy * dy;
-    const double t =
-        length_squared > 0
-            ? std::clamp(((p.x - a.x) * dx + (p.y - a.y) * dy) / length_squared, 0.0, 1.0)
-            : 0.0;
+    const double t = plan_fraction(a, b, p);
     const double distance = std::hypot(p.x - (a.x + t * dx), p.y - (a.y + t * dy));
     if (distance < best.distance || (distance == best.distance && segment < best.segment)) {
       best = Nearest{distance, segment, along_[segment] + t * std::sqrt(length_squared)};

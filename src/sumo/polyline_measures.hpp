@@ -64,6 +64,10 @@ class PlanProjector {
   std::vector<Box> groups_;    // one per group of runs
 };
 
+// The point of segment [a, b] nearest p in plan, as a fraction of the segment (0 for a segment
+// of no plan length).
+double plan_fraction(const core::Point3& a, const core::Point3& b, const core::Point3& p);
+
 // PlanProjector(polyline).station(p).
 double plan_station(const core::Polyline3& polyline, const core::Point3& p);
 

@@ -128,7 +128,7 @@ def turns_back(points):
 CASES = [(geometry, offset) for geometry in GEOMETRIES for offset in OFFSETS]
 # Open: the reader banks about the climbing tangent, as the map's frame does, so a banking step
 # on a sloped road jumps along it too, back on one side (by the lane's reach times the grade
-# times the step). Banking about the level line (road_samples.hpp, `leveled`) mends it, but
+# times the step). Banking about the level line instead mends it, but
 # validation measures lanes across the map's own frame and then refuses a public file of
 # pitched and rolled roads: left for a decision.
 SLOPED = pytest.mark.xfail(strict=True, reason="a banking step on a sloped road jumps along it")

@@ -262,21 +262,12 @@ Result<std::vector<double>, GeometryError> lane_stations(const FilePlan& plan,
   return stations;
 }
 
-core::CurveSample leveled(core::CurveSample sample) {
-  const double across = std::hypot(sample.tangent.x, sample.tangent.y);
-  // A tangent with no horizontal part has no frame either way (road_frames_of says so).
-  if (!(across >= core::kVerticalTangent)) return sample;
-  sample.tangent = core::Point3{sample.tangent.x / across, sample.tangent.y / across, 0};
-  return sample;
-}
-
 Result<core::RoadFrames, GeometryError> frames_at(const FilePlan& plan,
                                                   const core::Poly3Profile& superelevation,
                                                   const std::vector<double>& stations,
                                                   std::span<const double> turns) {
   KORVANE_TRY(hold_to_limit(stations.size(), turns.size()));
-  std::vector<core::CurveSample> samples = file_samples(plan, stations, turns);
-  return core::road_frames_of(std::move(samples), superelevation);
+  return core::road_frames_of(file_samples(plan, stations, turns), superelevation);
 }
 
 // The stations that cut every stretch of the section whose longest lane line runs further

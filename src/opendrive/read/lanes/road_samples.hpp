@@ -36,14 +36,7 @@ support::Result<std::vector<double>, core::GeometryError> lane_stations(
     const core::Poly3Profile& lane_offset, const std::vector<SectionRead>& sections,
     std::span<const double> turns, double step);
 
-// The sample with its tangent laid level: the road banks about the horizontal line along it,
-// so that every point of its lanes at a station lies across the road from the station's
-// point, as the file places it, whatever the grade (a lane tilted about the climbing tangent
-// would lie along the road by its reach times the sines of the banking and the grade, and
-// where either steps, would step along: back, as often as not).
-core::CurveSample leveled(core::CurveSample sample);
-
-// The frames at those stations: the file's samples there, leveled, two at each of `turns`.
+// The frames at those stations: the file's samples there, two at each of `turns`.
 support::Result<core::RoadFrames, core::GeometryError> frames_at(
     const FilePlan& plan, const core::Poly3Profile& superelevation,
     const std::vector<double>& stations, std::span<const double> turns);
